@@ -37,9 +37,17 @@ std::vector<std::string_view> SplitChars(std::string_view text)
     return chars;
 }
 
-} // namespace
+// Letter case of ASCII letters does not count; every other character is
+// compared by its bytes.
+bool SameChar(std::string_view a, std::string_view b)
+{
+    if (a.size() != 1 || b.size() != 1)
+        return a == b;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(a[0]) == lower(b[0]);
+}
 
-bool MatchesWildcard(std::string_view name, std::string_view pattern)
+bool MatchesExactly(std::string_view name, std::string_view pattern)
 {
     const std::vector<std::string_view> n = SplitChars(name);
     const std::vector<std::string_view> p = SplitChars(pattern);
@@ -56,7 +64,7 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern)
             haveStar = true;
             starP = pi++;
             starN = ni;
-        } else if (pi < p.size() && (p[pi] == "?" || p[pi] == n[ni])) {
+        } else if (pi < p.size() && (p[pi] == "?" || SameChar(p[pi], n[ni]))) {
             ++pi;
             ++ni;
         } else if (haveStar) {
@@ -69,4 +77,16 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern)
     while (pi < p.size() && p[pi] == "*")
         ++pi;
     return pi == p.size();
+}
+
+} // namespace
+
+bool MatchesWildcard(std::string_view name, std::string_view pattern)
+{
+    if (MatchesExactly(name, pattern))
+        return true;
+    // A final ".*" also matches a name without an extension, as a directory
+    // search does: "*.*" is every entry, "readme.*" finds readme.
+    return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*"
+           && name.find('.') == std::string_view::npos && MatchesExactly(name, pattern.substr(0, pattern.size() - 2));
 }

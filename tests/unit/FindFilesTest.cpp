@@ -49,15 +49,18 @@ TEST_F(FindFilesTest, PatternListsAddMatchingFilesWithTheirFolderPart)
     const std::vector<PatternCase> cases = {
         {"", false, {}},
         {",,,", true, {}},
-        {"@/t/*.txt", false, {"@/t/.dot.txt", "@/t/a.txt"}},
+        // ASCII letters match without regard to case; names keep theirs.
+        {"@/t/*.txt", false, {"@/t/.dot.txt", "@/t/a.txt", "@/t/c.TXT"}},
         // Doubled and trailing commas yield no empty pattern.
-        {"@/t/*.txt,,@/t/*.log,", false, {"@/t/.dot.txt", "@/t/a.txt", "@/t/b.log"}},
+        {"@/t/*.txt,,@/t/*.log,", false, {"@/t/.dot.txt", "@/t/a.txt", "@/t/c.TXT", "@/t/b.log"}},
         {",@/t/*.log", false, {"@/t/b.log"}},
         // The blank belongs to the second pattern, whose folder does not exist.
-        {"@/t/*.txt, @/t/*.log", false, {"@/t/.dot.txt", "@/t/a.txt"}},
+        {"@/t/*.txt, @/t/*.log", false, {"@/t/.dot.txt", "@/t/a.txt", "@/t/c.TXT"}},
+        // "*.*" is every file, with a dot in its name or not.
+        {"@/t/sub/deep/*.*", false, {"@/t/sub/deep/e.txt"}},
         // A plain list keeps a file matched twice twice.
         {"@/t/a.txt,@/t/a.txt", false, {"@/t/a.txt", "@/t/a.txt"}},
-        {"@/t/?.txt", false, {"@/t/a.txt"}},
+        {"@/t/?.txt", false, {"@/t/a.txt", "@/t/c.TXT"}},
         {"@/t/*", false, {"@/t/.dot.txt", "@/t/a.txt", "@/t/b.log", "@/t/c.TXT"}},
         // Folders are never added, whatever their name.
         {"@/t/sub", false, {}},
@@ -65,7 +68,7 @@ TEST_F(FindFilesTest, PatternListsAddMatchingFilesWithTheirFolderPart)
         {"@/t/", true, {}},
         {"@/t/nothere/*.txt", true, {}},
         {"@/t/*.txt", true,
-         {"@/t/.dot.txt", "@/t/a.txt", "@/t/sub/d.txt", "@/t/sub/deep/e.txt", "@/t/x.txt/inner.txt"}},
+         {"@/t/.dot.txt", "@/t/a.txt", "@/t/c.TXT", "@/t/sub/d.txt", "@/t/sub/deep/e.txt", "@/t/x.txt/inner.txt"}},
         {"@/t/sub/*.txt", true, {"@/t/sub/d.txt", "@/t/sub/deep/e.txt"}},
         // Dot folders are only skipped on the way down, not when named.
         {"@/t/.hidden/*.txt", false, {"@/t/.hidden/f.txt"}},
@@ -93,8 +96,8 @@ TEST_F(FindFilesTest, CountsOnlyWhatASortedListAccepts)
     SortedStringList list;
     list.Add(dir_ / "t/a.txt");
     const int added = FindFiles(Expand("@/t/*.txt,@/t/*.txt,@/t/a.txt", dir_.Path()), list, false);
-    EXPECT_EQ(added, 1);
-    EXPECT_EQ(list.Items(), (std::vector<std::string>{dir_ / "t/.dot.txt", dir_ / "t/a.txt"}));
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(list.Items(), (std::vector<std::string>{dir_ / "t/.dot.txt", dir_ / "t/a.txt", dir_ / "t/c.TXT"}));
 }
 
 TEST_F(FindFilesTest, BarePatternSearchesTheCurrentFolderAndAddsBareNames)
@@ -162,8 +165,8 @@ TEST_F(FindFilesTest, LinksAreFollowedButNeverIntoAFolderAlreadyVisited)
             name.replace(0, 10, "t/sub/");
         names.push_back(name);
     }
-    EXPECT_EQ(added, 7);
-    EXPECT_EQ(Sorted(names), Sorted({"t/.dot.txt", "t/a.txt", "t/link.txt", "t/x.txt/inner.txt", "t/sub/d.txt",
+    EXPECT_EQ(added, 8);
+    EXPECT_EQ(Sorted(names), Sorted({"t/.dot.txt", "t/a.txt", "t/c.TXT", "t/link.txt", "t/x.txt/inner.txt", "t/sub/d.txt",
                                      "t/sub/deep/e.txt", "t/ext/g.txt"}));
 }
 

@@ -21,12 +21,19 @@ TEST(WildcardMatchTest, StarAndQuestionMarkAsInADirectorySearch)
         {".plne", "*.plne", true},          // a leading dot is matched by "*"
         {".hidden.plne", "*.plne", true},
         {"a.plne.bak", "*.plne", false},
-        {"A.PLNE", "*.plne", false},         // Linux names differ by case
+        {"A.PLNE", "*.plne", true},          // ASCII case does not count
+        {"a.plne", "*.PLNE", true},
+        {"Ä.txt", "ä.txt", false},          // only ASCII letters fold
         {"readme", "*", true},
         {"", "*", true},
         {"", "", true},
         {"a", "", false},
-        {"readme", "*.*", false},
+        {"readme", "*.*", true},            // "*.*" is every entry
+        {".profile", "*.*", true},
+        {"readme", "readme.*", true},
+        {"readme", "read.*", false},
+        {"a.b", "a.*", true},
+        {"ab", "*.", false},
         {"a.b", "*.*", true},
         {"abc", "a?c", true},
         {"ac", "a?c", false},
