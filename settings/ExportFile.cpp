@@ -97,9 +97,12 @@ bool LoadExportFile(const std::string& fileName, std::string& text)
     while (lineEndBytes < 2 * kLinesNeeded) {
         if (text.size() >= kMaxReadBytes) {
             // A line cut off at the limit is no line: its digits could read
-            // as another number.
+            // as another number. A first line this long is kept cut: it is
+            // no signature either way, and the file must be told to be no
+            // settings file rather than taken for an empty one.
             const size_t lastEnd = text.find_last_of("\r\n");
-            text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+            if (lastEnd != std::string::npos)
+                text.resize(lastEnd + 1);
             break;
         }
         const ssize_t got = read(fd.Get(), buffer.data(), std::min(buffer.size(), kMaxReadBytes - text.size()));

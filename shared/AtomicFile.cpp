@@ -53,11 +53,10 @@ int CreateTemporary(const std::string& target, mode_t createMode, std::string& t
 {
     static std::atomic<unsigned> serial{0};
     const std::string folder = FolderOf(target);
-    const size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // A short name of its own, not one made from the target's: a target name
+    // near the length limit leaves no room for more.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = folder + "/." + base + "." + std::to_string(getpid()) + "." +
-                   std::to_string(serial.fetch_add(1)) + ".tmp";
+        tempName = folder + "/.pelorin-" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
         const int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -101,18 +100,29 @@ std::optional<mode_t> FinalMode(const std::string& target, const AtomicWriteOpti
     return std::nullopt;
 }
 
-// False for an old file the write must leave alone: one the user made
-// read-only, with no write bit for anyone (root, who may write anything,
-// included), or one this user may not write. The rename needs only the
-// folder's permission and would replace it all the same. A link that is to
-// be replaced is no such file.
+// Whether the write may go ahead at target, else false with errno set. Only
+// a new name or a regular file is written: the rename would turn a FIFO or a
+// device node (/dev/full, for root) into a plain file, and a link that could
+// not be resolved (dangling, a loop) is no new name. A link that is to be
+// replaced may go. A regular file the user made read-only, with no write bit
+// for anyone (root, who may write anything, included), or one this user may
+// not write, is left alone too: the rename needs only the folder's
+// permission and would replace it all the same.
 bool MayReplace(const std::string& target, bool replaceLink)
 {
     struct stat st {};
-    const int found = replaceLink ? lstat(target.c_str(), &st) : stat(target.c_str(), &st);
-    if (found != 0 || !S_ISREG(st.st_mode))
+    if (lstat(target.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISLNK(st.st_mode) && replaceLink)
         return true;
-    return (st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        return false;
+    }
+    if ((st.st_mode & 0222) != 0 && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0)
+        return true;
+    errno = EACCES;
+    return false;
 }
 
 // The new file takes the old one's owner and group where this process may
@@ -141,10 +151,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, const 
         return false;
     }
     const std::string target = options.replaceLink ? path : FinalTarget(path);
-    if (!MayReplace(target, options.replaceLink)) {
-        errno = EACCES;
+    if (!MayReplace(target, options.replaceLink))
         return false;
-    }
     const std::optional<mode_t> mode = FinalMode(target, options);
     std::string tempName;
     // A file with a mode of its own starts private, so that no other user can

@@ -23,7 +23,10 @@ struct AtomicWriteOptions {
 
 // Replaces the file at path with bytes, all or nothing: the bytes go to a new
 // temporary file in the same folder, reach the disk (fsync), and are renamed
-// over path. The temporary file's name starts with a dot and ends in ".tmp",
+// over path. Only a new name or a regular file (also behind a link) is
+// replaced: a FIFO, a device, a folder, a dangling link or a link loop is
+// refused and left as it is. The temporary file's name is short (a name at
+// the length limit can be written), starts with a dot and ends in ".tmp",
 // so nothing that lists the folder for a kind of file (a launcher reading
 // *.desktop) takes it up half-written. On any failure the temporary file is
 // removed and an old file at path is left as it was. An existing file keeps

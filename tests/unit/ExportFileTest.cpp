@@ -271,6 +271,23 @@ TEST(ImportSettingAccessTest, AHugeFileIsReadOnlyUpToABound)
     EXPECT_EQ(set.Unit, kChanged.Unit);
 }
 
+TEST(ImportSettingAccessTest, AFirstLineLongerThanTheReadBoundIsNoSignature)
+{
+    // Cut at the bound the first line still is no signature: the file is
+    // not a settings file, and says so.
+    ScratchDir dir;
+    for (const std::string& first : {std::string(70 * 1024, 'x'), "PLNIE$2" + std::string(70 * 1024, ' ')}) {
+        const std::string file = dir.Write("long-line.plne", first + "\r\n" + Join(kChangedVer2, "\r\n"));
+        TCustomSet set = kChanged;
+        RecordingMessageBox boxes;
+        EXPECT_FALSE(ImportSetting(file, set));
+        EXPECT_EQ(set, kChanged);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "設定を読み込むことができません。\n" + file
+                                           + "\n\n外持ファイルでないか、またはサポートされていない外持ファイル形式です。");
+    }
+}
+
 TEST(ExportSettingTest, DefaultRecordWritesTheFortyBytes)
 {
     ScratchDir dir;
@@ -350,6 +367,45 @@ TEST(ExportSettingTest, WritesThroughALinkAndKeepsTheLink)
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.plne"));
     EXPECT_EQ(dir.Read("real/target.plne"), kDefaultFile);
     EXPECT_EQ(dir.Names("real"), (std::set<std::string>{"target.plne"}));
+}
+
+TEST(ExportSettingTest, OnlyARegularFileOrANewNameIsWritten)
+{
+    // A FIFO, a device or a link to one, a dangling link and a link loop
+    // are refused with the save message and left as they were.
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo.plne").c_str(), 0600), 0);
+    dir.Link("to-fifo.plne", "fifo.plne");
+    dir.Link("to-null.plne", "/dev/null");
+    dir.Link("dangling.plne", "nowhere/x.plne");
+    dir.Link("loop.plne", "loop.plne");
+    for (const char* name : {"fifo.plne", "to-fifo.plne", "to-null.plne", "dangling.plne", "loop.plne"}) {
+        SCOPED_TRACE(name);
+        RecordingMessageBox boxes;
+        const std::string file = dir / name;
+        EXPECT_FALSE(ExportSetting(file, TCustomSet()));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, CannotSave(file));
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / "fifo.plne").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    for (const char* link : {"to-fifo.plne", "to-null.plne", "dangling.plne", "loop.plne"})
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / link)) << link;
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"fifo.plne", "to-fifo.plne", "to-null.plne", "dangling.plne",
+                                                  "loop.plne"}));
+}
+
+TEST(ExportSettingTest, ANameAtTheLengthLimitIsWritten)
+{
+    // The temporary file beside it must not need a longer name.
+    ScratchDir dir;
+    const std::string name = std::string(250, 'n') + ".plne";
+    EXPECT_TRUE(ExportSetting(dir / name, TCustomSet()));
+    EXPECT_EQ(dir.Read(name), kDefaultFile);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{name}));
 }
 
 TEST(ExportSettingTest, FailureShowsItsMessageAndLeavesNothingBehind)
