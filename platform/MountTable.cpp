@@ -100,13 +100,17 @@ bool MountTable::IsNonFixedMount(std::string_view path) const
 
 bool MountTable::IsInsideNonFixedMount(std::string_view path) const
 {
+    return !NonFixedMountHolding(path).empty();
+}
+
+std::string MountTable::NonFixedMountHolding(std::string_view path) const
+{
     const std::string wanted = WithoutFinalSlash(path);
+    std::string holding;
     for (const std::string& mount : mounts_) {
-        if (wanted == mount)
-            return true;
         const std::string prefix = mount == "/" ? mount : mount + "/";
-        if (wanted.rfind(prefix, 0) == 0)
-            return true;
+        if ((wanted == mount || wanted.rfind(prefix, 0) == 0) && mount.size() > holding.size())
+            holding = mount;
     }
-    return false;
+    return holding;
 }

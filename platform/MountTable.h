@@ -25,6 +25,8 @@ public:
     bool IsNonFixedMount(std::string_view path) const;
     // Whether path lies on or below one of them.
     bool IsInsideNonFixedMount(std::string_view path) const;
+    // The innermost of them that path lies on or below, "" for none.
+    std::string NonFixedMountHolding(std::string_view path) const;
 
     const std::vector<std::string>& NonFixedMounts() const { return mounts_; }
 

@@ -4,6 +4,7 @@
 #include "shared/DirStream.h"
 #include "shared/WildcardMatch.h"
 
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,25 +18,51 @@ bool IsDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// The target of the link name in folder as an absolute path, with "." and
-// ".." resolved by text only (resolving through the file system is what might
-// hang); empty when the link cannot be read.
-std::string LinkTarget(DIR* dir, const std::string& folder, const char* name)
+// What a listing may touch: everything but the mounts that may hang, except
+// the one the listed folder itself lies on, which the user opened.
+// Lives no longer than the table it refers to.
+struct Reach {
+    const MountTable& mounts;
+    std::string openedMount;
+
+    bool MayTouch(const std::string& path) const
+    {
+        const std::string holding = mounts.NonFixedMountHolding(path);
+        return holding.empty() || holding == openedMount;
+    }
+};
+
+enum class Kind { Folder, File, Other, Untouchable };
+
+// The most links one path may pass through, as the kernel allows.
+constexpr int kMaxLinks = 40;
+
+void PushParts(std::vector<std::string>& pending, const std::string& path)
 {
-    char buffer[4096];
-    const ssize_t length = readlinkat(dirfd(dir), name, buffer, sizeof buffer);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer)
-        return {};
-    std::string target(buffer, static_cast<size_t>(length));
-    if (target.front() != '/')
-        target = folder + target;
+    // pending is worked from its back: the first part goes last.
     std::vector<std::string> parts;
     size_t at = 0;
-    while (at <= target.size()) {
-        size_t end = target.find('/', at);
+    while (at <= path.size()) {
+        size_t end = path.find('/', at);
         if (end == std::string::npos)
-            end = target.size();
-        const std::string part = target.substr(at, end - at);
+            end = path.size();
+        if (end > at)
+            parts.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+}
+
+// An absolute path with "." and ".." resolved by text only.
+std::string Lexical(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(at, end - at);
         if (part == "..") {
             if (!parts.empty())
                 parts.pop_back();
@@ -50,25 +77,60 @@ std::string LinkTarget(DIR* dir, const std::string& folder, const char* name)
     return out.empty() ? std::string("/") : out;
 }
 
-enum class Kind { Folder, File, Other, Untouchable };
-
-// What an entry is, seen through links. d_type answers the common cases
-// without a stat; a link into a mount that must not be touched is not
-// followed.
-Kind KindOf(DIR* dir, const std::string& folder, const dirent* entry, const MountTable* mounts)
+// Resolves path (absolute) one part at a time, reading each link on the way
+// and asking the mount table before each step, so that nothing on a mount
+// out of reach is stat'ed, and a loop ends after kMaxLinks links. Gives the
+// kind of what the path ends on, and its resolved path.
+Kind Resolve(const std::string& path, const Reach* reach, std::string* resolvedOut = nullptr)
 {
-    if (entry->d_type == DT_DIR)
-        return Kind::Folder;
-    if (entry->d_type == DT_REG)
-        return Kind::File;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-        return Kind::Other;
-    if (entry->d_type == DT_LNK && mounts != nullptr
-        && mounts->IsInsideNonFixedMount(LinkTarget(dir, folder, entry->d_name)))
+    std::vector<std::string> pending;
+    PushParts(pending, path);
+    std::string resolved; // "" is the root
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string part = std::move(pending.back());
+        pending.pop_back();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            resolved.erase(resolved.empty() ? 0 : resolved.rfind('/'));
+            continue;
+        }
+        const std::string candidate = resolved + "/" + part;
+        if (reach != nullptr && !reach->MayTouch(candidate))
+            return Kind::Untouchable;
+        struct stat st {};
+        if (lstat(candidate.c_str(), &st) != 0)
+            return Kind::Other;
+        if (!S_ISLNK(st.st_mode)) {
+            resolved = candidate;
+            continue;
+        }
+        if (++links > kMaxLinks)
+            return Kind::Other;
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink(candidate.c_str(), buffer, sizeof buffer);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer)
+            return Kind::Other;
+        const std::string target(buffer, static_cast<size_t>(length));
+        if (target.front() == '/')
+            resolved.clear();
+        // Where the link points as written is not touched either when it
+        // lies out of reach, even before the parts on the way are looked at.
+        if (reach != nullptr && !reach->MayTouch(Lexical(resolved + "/" + target)))
+            return Kind::Untouchable;
+        PushParts(pending, target);
+    }
+    if (resolved.empty())
+        resolved = "/";
+    if (resolvedOut != nullptr)
+        *resolvedOut = resolved;
+    // The end of the path, which ".." or a link may have moved back up.
+    if (reach != nullptr && !reach->MayTouch(resolved))
         return Kind::Untouchable;
     struct stat st {};
-    if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0)
-        return Kind::Other; // a dangling link or a link loop
+    if (lstat(resolved.c_str(), &st) != 0)
+        return Kind::Other;
     if (S_ISDIR(st.st_mode))
         return Kind::Folder;
     if (S_ISREG(st.st_mode))
@@ -76,12 +138,48 @@ Kind KindOf(DIR* dir, const std::string& folder, const dirent* entry, const Moun
     return Kind::Other;
 }
 
+// The reach of a listing of folder: the folder itself may be anywhere, since
+// the user opened it; realFolder is where it resolves to.
+Reach ReachOf(const std::string& folder, const MountTable& mounts, std::string& realFolder)
+{
+    if (Resolve(folder, nullptr, &realFolder) != Kind::Folder)
+        realFolder = folder;
+    return Reach{mounts, mounts.NonFixedMountHolding(realFolder)};
+}
+
+// What an entry of the folder at realFolder is, seen through links, and
+// where it resolves to. d_type answers the common cases without a stat; a
+// link is followed one step at a time within reach.
+Kind KindOf(DIR* dir, const std::string& realFolder, const dirent* entry, const Reach& reach, std::string& resolved)
+{
+    resolved = (realFolder == "/" ? std::string() : realFolder) + "/" + entry->d_name;
+    if (entry->d_type == DT_DIR)
+        return Kind::Folder;
+    if (entry->d_type == DT_REG)
+        return Kind::File;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return Kind::Other;
+    // The entry itself lies in the folder being listed.
+    struct stat st {};
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Kind::Other;
+    if (S_ISDIR(st.st_mode))
+        return Kind::Folder;
+    if (S_ISREG(st.st_mode))
+        return Kind::File;
+    if (!S_ISLNK(st.st_mode))
+        return Kind::Other;
+    const std::string link = resolved;
+    return Resolve(link, &reach, &resolved);
+}
+
 // One level of look-ahead: stops at the first entry that is surely a folder.
 // Links and entries of unknown type need a stat each, so they are only
 // looked at when the plain entries hold no folder.
-bool HasSubFolder(const std::string& folder, const MountTable& mounts)
+// realFolder is a resolved path within reach.
+bool HasSubFolder(const std::string& realFolder, const Reach& reach)
 {
-    DirStream dir(folder);
+    DirStream dir(realFolder);
     if (dir.get() == nullptr)
         return false;
     std::vector<std::string> uncertain;
@@ -95,12 +193,12 @@ bool HasSubFolder(const std::string& folder, const MountTable& mounts)
     }
     for (const std::string& name : uncertain) {
         dirent probe {};
-        probe.d_type = DT_LNK;
+        probe.d_type = DT_UNKNOWN;
         if (name.size() >= sizeof probe.d_name)
             continue;
         name.copy(probe.d_name, name.size());
-        // An unknown type is stat'ed the same way as a link.
-        const Kind kind = KindOf(dir.get(), folder, &probe, &mounts);
+        std::string resolved;
+        const Kind kind = KindOf(dir.get(), realFolder, &probe, reach, resolved);
         if (kind == Kind::Folder || kind == Kind::Untouchable)
             return true;
     }
@@ -123,17 +221,18 @@ std::optional<std::vector<FolderSource::SubFolder>> PosixFolderSource::ListSubFo
     if (dir.get() == nullptr)
         return std::nullopt;
     const MountTable mounts = mountTable_();
+    std::string realFolder;
+    const Reach reach = ReachOf(folder, mounts, realFolder);
     std::vector<SubFolder> folders;
+    std::string child;
     while (const dirent* entry = readdir(dir.get())) {
         if (IsDotOrDotDot(entry->d_name))
             continue;
-        const Kind kind = KindOf(dir.get(), folder, entry, &mounts);
-        if (kind == Kind::Untouchable) {
+        const Kind kind = KindOf(dir.get(), realFolder, entry, reach, child);
+        if (kind == Kind::Untouchable)
             folders.push_back({entry->d_name, true});
-        } else if (kind == Kind::Folder) {
-            const std::string child = folder + entry->d_name + "/";
-            folders.push_back({entry->d_name, mounts.IsNonFixedMount(child) || HasSubFolder(child, mounts)});
-        }
+        else if (kind == Kind::Folder)
+            folders.push_back({entry->d_name, mounts.IsNonFixedMount(child) || HasSubFolder(child, reach)});
     }
     return folders;
 }
@@ -142,7 +241,11 @@ bool PosixFolderSource::MayHaveSubFolders(const std::string& path) const
 {
     const std::string folder = AsFolder(path);
     const MountTable mounts = mountTable_();
-    return mounts.IsNonFixedMount(folder) || HasSubFolder(folder, mounts);
+    if (mounts.IsNonFixedMount(folder))
+        return true;
+    std::string realFolder;
+    const Reach reach = ReachOf(folder, mounts, realFolder);
+    return HasSubFolder(realFolder, reach);
 }
 
 std::vector<std::string> PosixFolderSource::ListFiles(const std::string& path, const std::string& pattern) const
@@ -152,10 +255,14 @@ std::vector<std::string> PosixFolderSource::ListFiles(const std::string& path, c
     DirStream dir(folder);
     if (dir.get() == nullptr)
         return files;
+    const MountTable mounts = mountTable_();
+    std::string realFolder;
+    const Reach reach = ReachOf(folder, mounts, realFolder);
     while (const dirent* entry = readdir(dir.get())) {
         if (IsDotOrDotDot(entry->d_name) || !MatchesWildcard(entry->d_name, pattern))
             continue;
-        if (KindOf(dir.get(), folder, entry, nullptr) == Kind::File)
+        std::string resolved;
+        if (KindOf(dir.get(), realFolder, entry, reach, resolved) == Kind::File)
             files.emplace_back(entry->d_name);
     }
     return files;
@@ -163,11 +270,21 @@ std::vector<std::string> PosixFolderSource::ListFiles(const std::string& path, c
 
 bool PosixFolderSource::FileExists(const std::string& path) const
 {
-    // Stat first: opening a FIFO for reading would wait for a writer.
-    struct stat st {};
-    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.empty() || path.front() != '/' || path.back() == '/')
         return false;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // The folder was opened by the user; what a link there leads to is only
+    // followed within reach.
+    const MountTable mounts = mountTable_();
+    std::string realFolder;
+    const Reach reach = ReachOf(path.substr(0, path.rfind('/') + 1), mounts, realFolder);
+    std::string resolved;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    // Resolved and stat'ed first: opening a FIFO for reading would wait for
+    // a writer.
+    if (Resolve((realFolder == "/" ? std::string() : realFolder) + "/" + name, &reach, &resolved) != Kind::File)
+        return false;
+    struct stat st {};
+    const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

@@ -50,6 +50,17 @@ TEST(MountTableTest, TellsWhichMountsMustNotBeTouched)
     }
 }
 
+TEST(MountTableTest, TheInnermostMountHoldsAPath)
+{
+    const MountTable table = MountTable::Parse("40 22 0:40 / /net rw - nfs4 a:/ rw\n"
+                                               "41 40 0:41 / /net/inner rw - fuse.sshfs b: rw\n",
+                                               nullptr);
+    EXPECT_EQ(table.NonFixedMountHolding("/home/u"), "");
+    EXPECT_EQ(table.NonFixedMountHolding("/net/"), "/net");
+    EXPECT_EQ(table.NonFixedMountHolding("/net/innerx/y"), "/net");
+    EXPECT_EQ(table.NonFixedMountHolding("/net/inner/y"), "/net/inner");
+}
+
 TEST(MountTableTest, EmptyTextHoldsNothing)
 {
     const MountTable table = MountTable::Parse("", nullptr);

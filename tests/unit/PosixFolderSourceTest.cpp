@@ -94,7 +94,8 @@ TEST_F(PosixFolderSourceTest, ListsMatchingFilesHiddenIncluded)
         {"*.*", {".dotfile", "file.txt", "filelink.txt"}},
         {"file.???", {"file.txt"}},
         {" *.txt", {}},
-        {"*.TXT", {}},
+        {"*.TXT", {"file.txt", "filelink.txt"}},
+        {"FILE.*", {"file.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -163,6 +164,46 @@ TEST(PosixFolderSourceMountTest, NetworkMountsAreNotTouched)
     const PosixFolderSource real;
     EXPECT_EQ(Names(real.ListSubFolders(dir / "top/").value()), (std::vector<std::string>{"plain", "share"}));
     EXPECT_FALSE(real.MayHaveSubFolders(dir / "top/share"));
+}
+
+// Links are resolved one step at a time against the mount table: neither a
+// chain of links that ends on a network mount nor a file behind a link is
+// touched there. Here the "network" folders are real, so a touch would
+// show: the file would be listed and the folder found to be empty.
+TEST(PosixFolderSourceMountTest, LinkChainsOntoANetworkMountAreNotFollowed)
+{
+    ScratchDir dir;
+    dir.Write("net/server/x.plne", "x");
+    dir.MakeFolder("net/server/empty");
+    dir.Write("net/server/empty/y.plne", "y");
+    dir.MakeFolder("top");
+    dir.Link("top/x.plne", dir / "net/server/x.plne");
+    dir.Link("top/l2", "../net/server/empty");
+    dir.Link("top/l1", "l2");
+    dir.Link("top/up", "..");
+    dir.Link("top/viaup.plne", "up/net/server/x.plne");
+    dir.Write("top/local.plne", "l");
+    dir.Link("top/locallink.plne", "local.plne");
+    dir.Link("net/server/empty/sibling.plne", "../x.plne");
+    const std::string mountinfo = "40 22 0:40 / " + (dir / "net/server") + " rw - nfs4 server:/export rw\n";
+    const PosixFolderSource source([&mountinfo] { return MountTable::Parse(mountinfo, nullptr); });
+
+    EXPECT_EQ(Sorted(source.ListFiles(dir / "top/", "*.plne")),
+              (std::vector<std::string>{"local.plne", "locallink.plne"}));
+    EXPECT_FALSE(source.FileExists(dir / "top/x.plne"));
+    EXPECT_FALSE(source.FileExists(dir / "top/viaup.plne"));
+    EXPECT_TRUE(source.FileExists(dir / "top/locallink.plne"));
+    const auto top = source.ListSubFolders(dir / "top/");
+    ASSERT_TRUE(top.has_value());
+    // Unprobed, what lies there is taken for a folder with a button; "up"
+    // leads to a folder that holds the mount, which is fine to look at.
+    EXPECT_EQ(Names(*top), (std::vector<std::string>{"l1+", "l2+", "up+", "viaup.plne+", "x.plne+"}));
+
+    // A folder the user opened on that mount is listed, links within it
+    // followed.
+    EXPECT_EQ(Sorted(source.ListFiles(dir / "net/server/empty/", "*.plne")),
+              (std::vector<std::string>{"sibling.plne", "y.plne"}));
+    EXPECT_TRUE(source.FileExists(dir / "net/server/empty/sibling.plne"));
 }
 
 } // namespace
