@@ -110,12 +110,12 @@ void TFormSetting::AddUnitName(const QString& name)
 
 std::string TFormSetting::InitialFolder() const
 {
-    return FileSel->GetInitialFolder().toStdString();
+    return FileSel->InitialFolderPath();
 }
 
 void TFormSetting::SetInitialFolder(const std::string& folder)
 {
-    FileSel->SetInitialFolder(QString::fromStdString(folder));
+    FileSel->SetInitialFolderPath(folder);
 }
 
 void TFormSetting::SetHelpEnvironment(const HelpEnvironment& env)
@@ -246,7 +246,7 @@ void TFormSetting::ButtonImportClick()
     if (FileSel->ShowModal() != mrOk)
         return;
     // Only the dialog changes; the monitor takes it at OK or Apply.
-    if (ImportSetting(FileSel->GetFileName().toStdString(), t)) {
+    if (ImportSetting(FileSel->FilePath(), t)) {
         CustomSet = t;
         SetToControls(CustomSet);
     }
@@ -263,7 +263,7 @@ void TFormSetting::ButtonExportClick()
     // What the controls show now, applied or not. A failure is reported by
     // the export itself.
     ControlsToSet(t);
-    ExportSetting(FileSel->GetFileName().toStdString(), t);
+    ExportSetting(FileSel->FilePath(), t);
 }
 
 void TFormSetting::reject()

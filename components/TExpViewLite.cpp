@@ -2,9 +2,13 @@
 #include "components/TExpViewLite.h"
 
 #include "platform/PosixFolderSource.h"
+#include "shared/NameOrder.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -40,6 +44,12 @@ TExpViewLite::TExpViewLite(QWidget* parent) : QTreeWidget(parent), source_(&Real
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A deep or long name is shown whole; the view scrolls sideways to it.
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(this, &QTreeWidget::itemExpanded, this, &TExpViewLite::ItemExpanded);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
@@ -88,26 +98,91 @@ void TExpViewLite::ExpPlusIcon(QTreeWidgetItem* node)
         SetChildrenFlag(node, true);
 }
 
+QTreeWidgetItem* TExpViewLite::MakeNode(const std::string& name, bool expandable) const
+{
+    const QByteArray bytes = QByteArray::fromStdString(name);
+    // Only the text shown is decoded; the node keeps the bytes.
+    auto* node = new QTreeWidgetItem(QStringList(QFile::decodeName(bytes)));
+    node->setData(0, NameRole, bytes);
+    SetChildrenFlag(node, expandable);
+    return node;
+}
+
 bool TExpViewLite::MakeSubNode(QTreeWidgetItem* node)
 {
     auto folders = source_->ListSubFolders(GetPath(node));
     if (!folders)
         return false;
-    // Byte order, as the names are stored: the same order whatever the
-    // locale, and the order the file list beside the tree uses.
-    std::sort(folders->begin(), folders->end(),
-              [](const FolderSource::SubFolder& a, const FolderSource::SubFolder& b) { return a.name < b.name; });
+    // The order the file list beside the tree uses, the same whatever the
+    // locale.
+    std::sort(folders->begin(), folders->end(), [](const FolderSource::SubFolder& a, const FolderSource::SubFolder& b) {
+        return NameLess(a.name, b.name);
+    });
     QList<QTreeWidgetItem*> children;
     children.reserve(static_cast<qsizetype>(folders->size()));
-    for (const FolderSource::SubFolder& folder : *folders) {
-        const QByteArray name = QByteArray::fromStdString(folder.name);
-        auto* child = new QTreeWidgetItem(QStringList(QFile::decodeName(name)));
-        child->setData(0, NameRole, name);
-        SetChildrenFlag(child, folder.expandable);
-        children.append(child);
-    }
+    for (const FolderSource::SubFolder& folder : *folders)
+        children.append(MakeNode(folder.name, folder.expandable));
     node->addChildren(children);
     return true;
+}
+
+void TExpViewLite::Refresh()
+{
+    if (topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem* root = topLevelItem(0);
+    if (root->childCount() > 0)
+        RefreshNode(root);
+    else
+        ExpPlusIcon(root);
+}
+
+void TExpViewLite::RefreshNode(QTreeWidgetItem* node)
+{
+    // Only folders listed before are listed again: what was never opened is
+    // fetched when it is opened, as ever.
+    const auto folders = source_->ListSubFolders(GetPath(node));
+    if (!folders)
+        return;
+    std::unordered_map<std::string, bool> present;
+    for (const FolderSource::SubFolder& folder : *folders)
+        present.emplace(folder.name, folder.expandable);
+
+    for (int i = node->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* child = node->child(i);
+        if (present.count(NameOf(child)) != 0)
+            continue;
+        // The selection moves up before its node goes, so that it lands on
+        // the nearest folder that is still there.
+        for (const QTreeWidgetItem* at = currentItem(); at != nullptr; at = at->parent()) {
+            if (at == child) {
+                setCurrentItem(node);
+                break;
+            }
+        }
+        delete child;
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem* child = node->child(i);
+        const auto found = present.find(NameOf(child));
+        if (child->childCount() > 0)
+            RefreshNode(child);
+        else
+            SetChildrenFlag(child, found->second);
+        present.erase(found);
+    }
+    for (const auto& [name, expandable] : present) {
+        int at = 0;
+        while (at < node->childCount() && NameLess(NameOf(node->child(at)), name))
+            ++at;
+        node->insertChild(at, MakeNode(name, expandable));
+    }
+    if (node->childCount() == 0) {
+        node->setExpanded(false);
+        SetChildrenFlag(node, false);
+    } else {
+        SetChildrenFlag(node, true);
+    }
 }
 
 bool TExpViewLite::CanExpand(QTreeWidgetItem* node)
@@ -174,12 +249,31 @@ QTreeWidgetItem* TExpViewLite::SerchChildNode(QTreeWidgetItem* node, const std::
     return folded;
 }
 
+void TExpViewLite::keyPressEvent(QKeyEvent* event)
+{
+    // The view's "*" opens every folder below the node, all at once on this
+    // thread: a link to "." makes that endless. It opens the node one level,
+    // as "+" and the right arrow do.
+    if (event->key() == Qt::Key_Asterisk) {
+        if (QTreeWidgetItem* node = currentItem())
+            node->setExpanded(true);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
 void TExpViewLite::SetPathName(const QString& value)
 {
-    std::string text = QFile::encodeName(value).toStdString();
+    SetPath(QFile::encodeName(value).toStdString());
+}
+
+bool TExpViewLite::SetPath(const std::string& value)
+{
+    std::string text = value;
     // Only an absolute path names a folder of the tree.
     if (text.empty() || text.front() != '/' || topLevelItemCount() == 0)
-        return;
+        return false;
     if (text.back() != '/')
         text += '/';
     QTreeWidgetItem* current = topLevelItem(0);
@@ -195,9 +289,10 @@ void TExpViewLite::SetPathName(const QString& value)
         ExpandLock = lock;
         current = SerchChildNode(current, segment);
         if (current == nullptr)
-            return;
+            return false;
         text.erase(0, k + 1);
     }
     setCurrentItem(current);
     scrollToItem(current);
+    return true;
 }

@@ -32,6 +32,11 @@ public:
     // Rebuilds the tree: removes every node and makes the root again, which
     // collapses everything and clears the selection.
     void Update();
+    // Brings the listed folders up to date with the file system: folders made
+    // since appear, folders removed go, expand buttons follow; what is
+    // expanded stays expanded and the selection stays, or moves up to the
+    // nearest folder still there.
+    void Refresh();
 
     // Called before a node opens: makes its children on the first expansion.
     // Refused while ExpandLock is set or when the folder cannot be listed
@@ -45,6 +50,11 @@ public:
     // was (what was expanded stays expanded). Names match exactly, else with
     // ASCII letters folded.
     void SetPathName(const QString& path);
+    // The same for a path given as bytes, which any name may be; returns
+    // whether the folder was found and selected.
+    bool SetPath(const std::string& path);
+    // The selected node's path as bytes, with a final "/" ("" with none).
+    std::string Path() const { return GetPath(currentItem()); }
     // PathName without its final "/", except that the root stays "/".
     QString FolderName() const;
     void SetFolderName(const QString& path) { SetPathName(path); }
@@ -54,6 +64,9 @@ public:
 
     bool ExpandLock = true;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 signals:
     // The selection moved to another node.
     void OnChange();
@@ -61,6 +74,8 @@ signals:
 private:
     void ExpPlusIcon(QTreeWidgetItem* node);
     bool MakeSubNode(QTreeWidgetItem* node);
+    QTreeWidgetItem* MakeNode(const std::string& name, bool expandable) const;
+    void RefreshNode(QTreeWidgetItem* node);
     QTreeWidgetItem* SerchChildNode(QTreeWidgetItem* node, const std::string& name);
     void ItemExpanded(QTreeWidgetItem* node);
     static bool HasChildrenFlag(const QTreeWidgetItem* node);

@@ -4,6 +4,7 @@
 #include "components/ApplicationForms.h"
 #include "components/TExpViewLite.h"
 #include "components/TFormFileSel.h"
+#include "shared/HomeFolder.h"
 #include "shared/ProgramPath.h"
 
 #include <QComboBox>
@@ -23,9 +24,25 @@ bool EqualFoldingAscii(const QString& a, const QString& b)
     });
 }
 
-QString NamePart(const QString& path)
+std::string NamePart(const std::string& path)
 {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return path.substr(path.rfind('/') + 1);
+}
+
+QString Shown(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+// The folder that holds path: without its last name; "/" stays "/".
+std::string FolderAbove(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 } // namespace
@@ -72,15 +89,47 @@ void TFileSel::SetFileTypeIndex(int index)
     FileTypeIndex_ = index < FileTypes_.size() ? index : 0;
 }
 
+QString TFileSel::GetFileName() const
+{
+    return Shown(FileName_);
+}
+
+void TFileSel::SetFileName(const QString& value)
+{
+    FileName_ = QFile::encodeName(value).toStdString();
+}
+
+QString TFileSel::GetInitialFolder() const
+{
+    return Shown(InitialFolder_);
+}
+
 void TFileSel::SetInitialFolder(const QString& value)
 {
-    if (!value.isEmpty()) {
+    SetInitialFolderPath(QFile::encodeName(value).toStdString());
+}
+
+void TFileSel::SetInitialFolderPath(const std::string& value)
+{
+    if (!value.empty()) {
         InitialFolder_ = value;
         return;
     }
     // The program's folder; a program in "/" keeps the root as "/".
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(ProgramFolder()));
-    InitialFolder_ = folder.isEmpty() ? QStringLiteral("/") : folder;
+    const std::string folder = ProgramFolder();
+    InitialFolder_ = folder.empty() ? std::string("/") : folder;
+}
+
+void TFileSel::SelectFolder(const std::string& folder)
+{
+    TExpViewLite* tree = FileForm()->EViewLite;
+    for (std::string at = folder; !at.empty(); at = FolderAbove(at)) {
+        if (tree->SetPath(at))
+            return;
+        if (at == "/")
+            break;
+    }
+    tree->SetPath(HomeFolder().string());
 }
 
 TFormFileSel* TFileSel::FileForm() const
@@ -102,8 +151,10 @@ void TFileSel::PropToDialog()
     TFormFileSel* form = FileForm();
     form->CBoxFileType->clear();
     form->CBoxFileType->addItems(FileTypes_);
-    form->EditFileName->setText(NamePart(FileName_));
-    form->EViewLite->SetFolderName(InitialFolder_);
+    form->OfferName(NamePart(FileName_));
+    // Folders made or removed while the dialog was away show now.
+    form->EViewLite->Refresh();
+    SelectFolder(InitialFolder_);
     form->FileMustExist = FileMustExist_;
     form->OverwritePrompt = OverwritePrompt_;
     form->WildCardFree = WildCardFree_;
@@ -119,19 +170,19 @@ void TFileSel::DialogToProp()
     TKVLCustomDlg::DialogToProp();
     const TFormFileSel* form = FileForm();
     FileName_ = form->ResultName;
-    InitialFolder_ = form->EViewLite->FolderName();
+    const std::string folder = form->EViewLite->Path();
+    InitialFolder_ = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
     FileTypeIndex_ = form->CBoxFileType->currentIndex();
     if (!MultiSelect_)
         return;
     // Names are compared exactly: two files may differ in case only.
-    const QString folder = form->EViewLite->PathName();
     FileNames_.clear();
     for (int row = 0; row < form->LBoxFiles->count(); ++row) {
         const QListWidgetItem* item = form->LBoxFiles->item(row);
         if (item->isSelected())
-            FileNames_.append(folder + item->text());
+            FileNames_.append(Shown(folder + TFormFileSel::FileNameOf(*item)));
     }
-    const QString typed = folder + form->EditFileName->text();
+    const QString typed = Shown(folder + form->NameBytes());
     if (!FileNames_.contains(typed))
         FileNames_.append(typed);
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 class TFormFileSel;
 
@@ -34,11 +35,19 @@ public:
     void SetFileTypeIndex(int index);
 
     // The chosen file's full path; before showing, its name part is offered.
-    QString GetFileName() const { return FileName_; }
-    void SetFileName(const QString& value) { FileName_ = value; }
-    // The folder the dialog opens on; empty means the program's folder.
-    QString GetInitialFolder() const { return InitialFolder_; }
+    // Paths are bytes, which a name need not be in UTF-8: FilePath and
+    // InitialFolderPath keep them exactly, the QString forms are for show.
+    QString GetFileName() const;
+    void SetFileName(const QString& value);
+    const std::string& FilePath() const { return FileName_; }
+    void SetFilePath(const std::string& value) { FileName_ = value; }
+    // The folder the dialog opens on; empty means the program's folder. A
+    // folder that is not there opens the dialog on the nearest folder above
+    // it (else on the home folder), so a name typed goes where it shows.
+    QString GetInitialFolder() const;
     void SetInitialFolder(const QString& value);
+    const std::string& InitialFolderPath() const { return InitialFolder_; }
+    void SetInitialFolderPath(const std::string& value);
 
     bool FileMustExist() const { return FileMustExist_; }
     void SetFileMustExist(bool value) { FileMustExist_ = value; }
@@ -70,8 +79,12 @@ protected:
     void CreateSelf() override;
 
 private:
-    QString FileName_;
-    QString InitialFolder_;
+    // Selects folder in the tree, or the nearest folder above it that is
+    // there, else the home folder.
+    void SelectFolder(const std::string& folder);
+
+    std::string FileName_;
+    std::string InitialFolder_;
     bool FileMustExist_ = false;
     bool MultiSelect_ = false;
     bool OverwritePrompt_ = false;

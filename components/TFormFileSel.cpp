@@ -5,6 +5,7 @@
 #include "components/TFileSel.h"
 #include "platform/FolderSource.h"
 #include "shared/MsgBox.h"
+#include "shared/NameOrder.h"
 
 #include "ui_FormFileSel.h"
 
@@ -17,11 +18,29 @@
 
 namespace {
 
+// The name as the file system holds it; the text shown may differ for a name
+// that is not UTF-8.
+constexpr int NameRole = Qt::UserRole;
+
 // The name part of a path: what follows its last "/".
-QString NamePart(const QString& path)
+std::string NamePart(const std::string& path)
 {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return path.substr(path.rfind('/') + 1);
 }
+
+// A file of the list, kept in the order the folder tree uses.
+class FileItem : public QListWidgetItem {
+public:
+    explicit FileItem(const std::string& name)
+        : QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)), nullptr, QListWidgetItem::UserType)
+    {
+        setData(NameRole, QByteArray::fromStdString(name));
+    }
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        return NameLess(TFormFileSel::FileNameOf(*this), TFormFileSel::FileNameOf(other));
+    }
+};
 
 } // namespace
 
@@ -135,12 +154,30 @@ void TFormFileSel::LBoxFilesClick()
 {
     const QListWidgetItem* item = LBoxFiles->currentItem();
     if (item != nullptr && item->isSelected())
-        EditFileName->setText(item->text());
+        OfferName(FileNameOf(*item));
+}
+
+void TFormFileSel::OfferName(const std::string& name)
+{
+    offeredName_ = name;
+    offeredText_ = QFile::decodeName(QByteArray::fromStdString(name));
+    EditFileName->setText(offeredText_);
+}
+
+std::string TFormFileSel::FileNameOf(const QListWidgetItem& item)
+{
+    return item.data(NameRole).toByteArray().toStdString();
+}
+
+std::string TFormFileSel::NameBytes() const
+{
+    const QString text = EditFileName->text();
+    return text == offeredText_ ? offeredName_ : QFile::encodeName(text).toStdString();
 }
 
 void TFormFileSel::RefreshFileList()
 {
-    if (!EViewLite->IsLoaded() || EViewLite->PathName().isEmpty())
+    if (!EViewLite->IsLoaded() || EViewLite->Path().empty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     LBoxFiles->setUpdatesEnabled(false);
@@ -152,7 +189,7 @@ void TFormFileSel::RefreshFileList()
     // Patterns are split at commas and taken as typed: a blank after a comma
     // is part of the next pattern. A file two patterns match is listed once;
     // names are compared exactly, since two files may differ in case only.
-    const std::string folder = QFile::encodeName(EViewLite->PathName()).toStdString();
+    const std::string folder = EViewLite->Path();
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;
     while (!patterns.empty()) {
@@ -165,13 +202,10 @@ void TFormFileSel::RefreshFileList()
     }
     // Adding to a sorted list one by one sorts on every insert; a sorted
     // batch is inserted at once.
-    std::sort(names.begin(), names.end());
-    QStringList items;
-    items.reserve(static_cast<qsizetype>(names.size()));
-    for (const std::string& name : names)
-        items.append(QFile::decodeName(QByteArray::fromStdString(name)));
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return NameLess(a, b); });
     LBoxFiles->setSortingEnabled(false);
-    LBoxFiles->addItems(items);
+    for (const std::string& name : names)
+        LBoxFiles->addItem(new FileItem(name));
     LBoxFiles->setSortingEnabled(true);
 
     LBoxFiles->setUpdatesEnabled(true);
@@ -180,15 +214,17 @@ void TFormFileSel::RefreshFileList()
 
 void TFormFileSel::AddDefaultExt()
 {
-    if (NamePart(ResultName).contains(QLatin1Char('.')))
+    if (NamePart(ResultName).find('.') != std::string::npos)
         return;
-    const QString type = EditFileType->text();
-    const qsizetype dot = type.indexOf(QLatin1Char('.'));
-    if (dot < 0)
+    const std::string type = EditFileType->text().toStdString();
+    const size_t dot = type.find('.');
+    if (dot == std::string::npos)
         return;
-    const qsizetype comma = type.indexOf(QLatin1Char(','));
-    const QString ext = comma < 0 ? type.mid(dot) : comma < dot ? QString() : type.mid(dot, comma - dot);
-    if (ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')))
+    const size_t comma = type.find(',');
+    const std::string ext = comma == std::string::npos ? type.substr(dot)
+                            : comma < dot              ? std::string()
+                                                       : type.substr(dot, comma - dot);
+    if (ext.find_first_of("*?") != std::string::npos)
         return;
     ResultName += ext;
 }
@@ -199,10 +235,19 @@ void TFormFileSel::ButtonOkClick()
         MsgBox("ファイルを指定して下さい。", "", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    ResultName = EViewLite->PathName() + EditFileName->text();
+    const std::string name = NameBytes();
+    if (name.front() == '/') {
+        // A typed absolute path is the whole path; the tree follows it where
+        // it can, so that the next show opens on its folder.
+        ResultName = name;
+        const std::string folder = name.substr(0, name.rfind('/') + 1);
+        EViewLite->SetPath(folder);
+    } else {
+        ResultName = EViewLite->Path() + name;
+    }
     AddDefaultExt();
-    EditFileName->setText(NamePart(ResultName));
-    const bool exists = EViewLite->Source().FileExists(QFile::encodeName(ResultName).toStdString());
+    OfferName(NamePart(ResultName));
+    const bool exists = EViewLite->Source().FileExists(ResultName);
     if (FileMustExist && !exists) {
         MsgBox("ファイルが存在しません。", "", MB_OK | MB_ICONEXCLAMATION);
         return;

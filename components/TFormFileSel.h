@@ -5,12 +5,14 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <string>
 
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QSplitter;
 class TExpViewLite;
@@ -31,6 +33,14 @@ public:
     // Adds the extension of the type edit's first pattern to ResultName when
     // the name has none and the extension holds no wildcard.
     void AddDefaultExt();
+    // Puts a file name, given as bytes, into the name edit.
+    void OfferName(const std::string& name);
+    // The name in the name edit as bytes: those of the name offered or
+    // clicked while its text is unchanged (a name need not be UTF-8),
+    // else the text typed.
+    std::string NameBytes() const;
+    // The name of a file of the list as bytes.
+    static std::string FileNameOf(const QListWidgetItem& item);
     // Lists the selected folder's files that match the type edit's patterns.
     void RefreshFileList();
 
@@ -57,7 +67,8 @@ public:
     QPushButton* ButtonOk;
     QPushButton* ButtonCancel;
 
-    QString ResultName;
+    // The chosen file's full path as bytes.
+    std::string ResultName;
     bool FileMustExist = false;
     bool OverwritePrompt = false;
     bool WildCardFree = true;
@@ -76,6 +87,9 @@ protected:
 private:
     // The pattern typed into the type edit takes over from the combo.
     void ApplyTypedPattern();
+
+    std::string offeredName_;
+    QString offeredText_;
 
     std::unique_ptr<Ui::FormFileSel> ui;
 };

@@ -14,8 +14,13 @@ std::string QtMessageBox::ApplicationTitle() const
 int QtMessageBox::Show(const std::string& text, const std::string& caption, int flags)
 {
     const bool question = (flags & MB_YESNO) != 0;
+    // The box belongs to the dialog the user is working in: with it as
+    // parent the box opens over it, not in the middle of the screen.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == nullptr)
+        owner = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
-                    question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+                    question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     const int answer = box.exec();
     if (question)

@@ -4,6 +4,7 @@
 
 #include "../unit/ScratchDir.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -103,9 +104,10 @@ TEST_F(ExpViewLiteTest, FetchesChildrenOnFirstExpansionOnly)
     QTest::keyClick(&tree, Qt::Key_Right);
     EXPECT_TRUE(top->isExpanded());
     EXPECT_EQ(source.listed[dir / "top/"], 1);
-    // Byte order: the dot, capitals, small letters, then UTF-8. Files are
-    // never shown; hidden folders are.
-    EXPECT_EQ(ChildTexts(top), (QStringList{".hidden", "Case", "Zeta", "alpha", "case", "empty", "locked", "loop",
+    // ASCII letters without regard to case, names equal but for case by
+    // their bytes, other characters by their bytes. Files are never shown;
+    // hidden folders are.
+    EXPECT_EQ(ChildTexts(top), (QStringList{".hidden", "alpha", "Case", "case", "empty", "locked", "loop", "Zeta",
                                             QStringLiteral("表示")}));
     // Children are fetched once.
     tree.collapseItem(top);
@@ -265,6 +267,74 @@ TEST_F(ExpViewLiteTest, UpdateRebuildsAndClearsTheSelection)
     EXPECT_EQ(tree.PathName(), "");
     tree.SetPathName(Q(dir / "top/new"));
     EXPECT_EQ(tree.PathName(), Q(dir / "top/new/"));
+}
+
+TEST_F(ExpViewLiteTest, KeypadStarOpensOneLevelOnly)
+{
+    // The view's own "expand all below" on the keypad star would walk the
+    // whole tree on the GUI thread, and never end through a link to ".".
+    QTreeWidgetItem* top = Top();
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Asterisk, Qt::KeypadModifier);
+    QTest::keyClick(&tree, Qt::Key_Asterisk);
+    EXPECT_TRUE(top->isExpanded());
+    ASSERT_GT(top->childCount(), 0);
+    for (int i = 0; i < top->childCount(); ++i) {
+        SCOPED_TRACE(top->child(i)->text(0).toStdString());
+        EXPECT_FALSE(top->child(i)->isExpanded());
+        EXPECT_EQ(top->child(i)->childCount(), 0);
+    }
+    EXPECT_EQ(source.listed.count(dir / "top/loop/"), 0u);
+    EXPECT_EQ(source.listed.count(dir / "top/alpha/"), 0u);
+}
+
+TEST_F(ExpViewLiteTest, LongNamesScrollSidewaysInsteadOfBeingCut)
+{
+    const std::string deep = "top/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+    dir.MakeFolder(deep);
+    tree.resize(150, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.SetPathName(Q(dir / deep));
+    QTreeWidgetItem* node = tree.currentItem();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(tree.textElideMode(), Qt::ElideNone);
+    QCoreApplication::processEvents();
+    // The column holds the whole name, indentation included, and the view
+    // scrolls sideways to reach it.
+    const int textWidth = tree.fontMetrics().horizontalAdvance(node->text(0));
+    EXPECT_GE(tree.columnWidth(0), tree.visualItemRect(node).left() + tree.horizontalScrollBar()->value() + textWidth);
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
+    tree.hide();
+}
+
+TEST_F(ExpViewLiteTest, RefreshShowsFoldersMadeOrRemovedSinceAndKeepsTheSelection)
+{
+    QTreeWidgetItem* top = Top();
+    tree.expandItem(top);
+    tree.SetPathName(Q(dir / "top/alpha"));
+    QTreeWidgetItem* alpha = tree.currentItem();
+    dir.MakeFolder("top/Beta");
+    dir.MakeFolder("top/empty/now-full");
+    std::filesystem::remove_all(dir / "top/Zeta");
+    std::filesystem::remove_all(dir / "top/alpha/beta");
+    QSignalSpy changes(&tree, &TExpViewLite::OnChange);
+
+    tree.Refresh();
+    EXPECT_EQ(ChildTexts(top), (QStringList{".hidden", "alpha", "Beta", "Case", "case", "empty", "locked", "loop",
+                                            QStringLiteral("表示")}));
+    EXPECT_EQ(tree.currentItem(), alpha);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(top->isExpanded());
+    EXPECT_EQ(alpha->childCount(), 0);
+    EXPECT_FALSE(HasButton(alpha));
+    EXPECT_TRUE(HasButton(Child(top, "empty")));
+
+    // A selected folder that went away leaves the selection on the nearest
+    // folder above it that is still there.
+    std::filesystem::remove_all(dir / "top/alpha");
+    tree.Refresh();
+    EXPECT_EQ(tree.PathName(), Q(dir / "top/"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "components/TExpViewLite.h"
 #include "components/TFileSel.h"
 #include "components/TFormFileSel.h"
+#include "platform/qt/QtMessageBox.h"
+#include "shared/HomeFolder.h"
 #include "shared/ProgramPath.h"
 
 #include "../unit/RecordingMessageBox.h"
@@ -11,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +145,8 @@ protected:
         dir.Write("folder/Readme.TXT", "r");
         dir.Write("folder/a.txt.log", "al");
         dir.Write("folder/old.plne", "p");
+        dir.Write("folder/UPPER.PLNE", "u");
+        dir.Write("folder/Makefile", "m");
         dir.MakeFolder("folder/sub.txt");
         dir.MakeFolder("other");
         fs.SetInitialFolder(Q(dir / "folder"));
@@ -201,10 +207,9 @@ TEST_F(FileSelTest, ShowOpensOnTheInitialFolderWithTheFirstType)
     EXPECT_EQ(form.EditFileType->text(), "*.*");
     EXPECT_EQ(form.EViewLite->FolderName(), Q(dir / "folder"));
     EXPECT_EQ(form.EViewLite->toolTip(), Q(dir / "folder/"));
-    // Files only, hidden included, in order; a folder named like a file is
-    // not one.
-    EXPECT_EQ(ListedNames(form),
-              (QStringList{".hidden.txt", "Readme.TXT", "a.txt", "a.txt.log", "b.log", "c.dat", "old.plne"}));
+    // Files only, hidden included, names without a dot too; in order
+    // without regard to ASCII case; a folder named like a file is not one.
+    EXPECT_EQ(ListedNames(form), (QStringList{".hidden.txt", "a.txt", "a.txt.log", "b.log", "c.dat", "Makefile", "old.plne", "Readme.TXT", "UPPER.PLNE"}));
     EXPECT_EQ(form.LBoxFiles->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
@@ -214,12 +219,13 @@ TEST_F(FileSelTest, TypeAddedAtZeroIsPreselected)
     TFormFileSel& form = ShowForm();
     EXPECT_EQ(form.CBoxFileType->currentIndex(), 0);
     EXPECT_EQ(form.EditFileType->text(), "*.plne");
-    EXPECT_EQ(ListedNames(form), QStringList{"old.plne"});
+    // Patterns match without regard to ASCII case.
+    EXPECT_EQ(ListedNames(form), (QStringList{"old.plne", "UPPER.PLNE"}));
     // Choosing the other type lists by its patterns.
     form.CBoxFileType->setFocus();
     QTest::keyClick(form.CBoxFileType, Qt::Key_Down);
     EXPECT_EQ(form.EditFileType->text(), "*.*");
-    EXPECT_EQ(form.LBoxFiles->count(), 7);
+    EXPECT_EQ(form.LBoxFiles->count(), 9);
 }
 
 TEST_F(FileSelTest, PatternListsAreSplitAtCommasAndNotTrimmed)
@@ -229,13 +235,14 @@ TEST_F(FileSelTest, PatternListsAreSplitAtCommasAndNotTrimmed)
         QStringList names;
     };
     const Case cases[] = {
-        {"*.txt,*.log", {".hidden.txt", "a.txt", "a.txt.log", "b.log"}},
-        {"*.txt,a*", {".hidden.txt", "a.txt", "a.txt.log"}}, // a.txt once
-        {"*.txt, *.log", {".hidden.txt", "a.txt"}},
-        {"*.txt,", {".hidden.txt", "a.txt"}},
-        {"*.TXT", {"Readme.TXT"}},
+        {"*.txt,*.log", {".hidden.txt", "a.txt", "a.txt.log", "b.log", "Readme.TXT"}},
+        {"*.txt,a*", {".hidden.txt", "a.txt", "a.txt.log", "Readme.TXT"}}, // a.txt once
+        {"*.txt, *.log", {".hidden.txt", "a.txt", "Readme.TXT"}},
+        {"*.txt,", {".hidden.txt", "a.txt", "Readme.TXT"}},
+        {"*.TXT", {".hidden.txt", "a.txt", "Readme.TXT"}},
+        {"makefile", {"Makefile"}},
         {"nothing*", {}},
-        {"", {".hidden.txt", "Readme.TXT", "a.txt", "a.txt.log", "b.log", "c.dat", "old.plne"}},
+        {"", {".hidden.txt", "a.txt", "a.txt.log", "b.log", "c.dat", "Makefile", "old.plne", "Readme.TXT", "UPPER.PLNE"}},
     };
     TFormFileSel& form = ShowForm();
     for (const Case& c : cases) {
@@ -255,7 +262,7 @@ TEST_F(FileSelTest, TypedPatternAppliesWhenTheEditLosesFocus)
     EXPECT_FALSE(form.ButtonOk->isDefault());
     form.EditFileType->selectAll();
     QTest::keyClicks(form.EditFileType, QStringLiteral("*.dat"));
-    EXPECT_EQ(form.LBoxFiles->count(), 7);
+    EXPECT_EQ(form.LBoxFiles->count(), 9);
     form.EditFileName->setFocus();
     EXPECT_TRUE(form.ButtonOk->isDefault());
     EXPECT_EQ(ListedNames(form), QStringList{"c.dat"});
@@ -358,10 +365,10 @@ TEST_F(FileSelTest, AddDefaultExtTakesTheFirstPatternsExtension)
     TFormFileSel& form = ShowForm();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        form.ResultName = QString::fromUtf8(c.result);
+        form.ResultName = c.result;
         form.EditFileType->setText(QString::fromUtf8(c.type));
         form.AddDefaultExt();
-        EXPECT_EQ(form.ResultName, QString::fromUtf8(c.expected));
+        EXPECT_EQ(form.ResultName, c.expected);
     }
 }
 
@@ -439,31 +446,150 @@ TEST_F(FileSelTest, TypedPatternGivesIndexMinusOneAndStaysForTheNextShow)
     fs.ShowModal();
 }
 
-TEST_F(FileSelTest, MissingInitialFolderSelectsNothing)
+TEST_F(FileSelTest, MissingInitialFolderOpensOnTheNearestFolderAbove)
 {
+    // A name typed then goes where the dialog shows, never into the folder
+    // the program happened to start in.
     TFileSel dialog;
-    dialog.SetInitialFolder(Q(dir / "missing"));
+    dialog.SetInitialFolder(Q(dir / "gone/deeper"));
     WhileModal([&] {
         TFormFileSel& form = *dialog.FileForm();
-        EXPECT_EQ(form.EViewLite->PathName(), "");
-        EXPECT_EQ(form.LBoxFiles->count(), 0);
+        EXPECT_EQ(form.EViewLite->FolderName(), Q(dir.Path()));
         TypeName(form, QStringLiteral("bare"));
         QTest::mouseClick(form.ButtonOk, Qt::LeftButton);
     });
     ASSERT_EQ(dialog.ShowModal(), mrOk);
-    EXPECT_EQ(dialog.GetFileName(), "bare");
-    EXPECT_EQ(dialog.GetInitialFolder(), "");
+    EXPECT_EQ(dialog.GetFileName(), Q(dir / "bare"));
+    EXPECT_EQ(dialog.GetInitialFolder(), Q(dir.Path()));
 
-    // Later, a missing folder leaves the tree where it was.
-    dialog.SetInitialFolder(Q(dir / "folder"));
-    WhileModal([&] { dialog.FileForm()->ButtonCancelClick(); });
-    dialog.ShowModal();
-    dialog.SetInitialFolder(Q(dir / "missing"));
+    // At a later show too, and a folder that is not absolute opens on the
+    // home folder.
+    struct Case {
+        std::string initial;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {dir / "folder", dir / "folder"},
+        {dir / "folder/missing", dir / "folder"},
+        {"relative/folder", HomeFolder().string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initial);
+        dialog.SetInitialFolder(Q(c.initial));
+        WhileModal([&] {
+            EXPECT_EQ(dialog.FileForm()->EViewLite->FolderName(), Q(c.shown));
+            dialog.FileForm()->ButtonCancelClick();
+        });
+        dialog.ShowModal();
+    }
+}
+
+TEST_F(FileSelTest, ATypedAbsolutePathIsTheWholePath)
+{
+    fs.AddFileType(QStringLiteral("設定ファイル"), QStringLiteral("*.plne"), 0);
     WhileModal([&] {
-        EXPECT_EQ(dialog.FileForm()->EViewLite->FolderName(), Q(dir / "folder"));
-        dialog.FileForm()->ButtonCancelClick();
+        TypeName(*fs.FileForm(), Q(dir / "other/saved"));
+        QTest::mouseClick(fs.FileForm()->ButtonOk, Qt::LeftButton);
     });
-    dialog.ShowModal();
+    ASSERT_EQ(fs.ShowModal(), mrOk);
+    EXPECT_EQ(fs.GetFileName(), Q(dir / "other/saved.plne"));
+    EXPECT_EQ(fs.GetInitialFolder(), Q(dir / "other"));
+}
+
+TEST_F(FileSelTest, ShowingAgainShowsFoldersMadeOrRemovedMeanwhile)
+{
+    WhileModal([&] { fs.FileForm()->ButtonCancelClick(); });
+    fs.ShowModal();
+    dir.MakeFolder("made");
+    std::filesystem::remove_all(dir / "other");
+    dir.Write("folder/late.txt", "l");
+    WhileModal([&] {
+        TFormFileSel& form = *fs.FileForm();
+        const QTreeWidgetItem* selected = form.EViewLite->currentItem();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(form.EViewLite->FolderName(), Q(dir / "folder"));
+        QStringList siblings;
+        for (int i = 0; i < selected->parent()->childCount(); ++i)
+            siblings << selected->parent()->child(i)->text(0);
+        EXPECT_EQ(siblings, (QStringList{"folder", "made"}));
+        EXPECT_TRUE(ListedNames(form).contains("late.txt"));
+        form.ButtonCancelClick();
+    });
+    fs.ShowModal();
+}
+
+TEST_F(FileSelTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    // "bad\xff" shown decoded reads as "bad\xef\xbf\xbd", which is another
+    // folder's name: the list and the file chosen must stay with the first.
+    const std::string bad = "bad\xff";
+    const std::string decoy = "bad\xef\xbf\xbd";
+    dir.Write(bad + "/inside.plne", "i");
+    dir.Write(bad + "/name\xfe.plne", "n");
+    dir.Write(decoy + "/decoy.plne", "d");
+    TFormFileSel& form = ShowForm();
+    form.EViewLite->SetFolderName(Q(dir.Path()));
+    QTreeWidgetItem* top = form.EViewLite->currentItem();
+    ASSERT_NE(top, nullptr);
+    form.EViewLite->expandItem(top);
+    QTreeWidgetItem* badNode = nullptr;
+    for (int i = 0; i < top->childCount(); ++i)
+        if (top->child(i)->data(0, Qt::UserRole).toByteArray().toStdString() == bad)
+            badNode = top->child(i);
+    ASSERT_NE(badNode, nullptr);
+    form.EViewLite->setCurrentItem(badNode);
+    ASSERT_EQ(form.LBoxFiles->count(), 2);
+    EXPECT_EQ(form.LBoxFiles->item(0)->text(), "inside.plne");
+
+    // A name clicked in the list, and a name typed, land in that folder.
+    QListWidgetItem* item = form.LBoxFiles->item(1);
+    QTest::mouseClick(form.LBoxFiles->viewport(), Qt::LeftButton, {}, form.LBoxFiles->visualItemRect(item).center());
+    QTest::mouseClick(form.ButtonOk, Qt::LeftButton);
+    EXPECT_EQ(fs.FilePath(), dir / bad + "/name\xfe.plne");
+    EXPECT_EQ(fs.InitialFolderPath(), dir / bad);
+
+    WhileModal([&] {
+        TypeName(*fs.FileForm(), QStringLiteral("typed.plne"));
+        QTest::mouseClick(fs.FileForm()->ButtonOk, Qt::LeftButton);
+    });
+    ASSERT_EQ(fs.ShowModal(), mrOk);
+    EXPECT_EQ(fs.FilePath(), dir / bad + "/typed.plne");
+    EXPECT_EQ(fs.InitialFolderPath(), dir / bad);
+}
+
+TEST_F(FileSelTest, MessagesOpenOverTheDialog)
+{
+    QtMessageBox boxes([] { return std::string("ペロリン"); });
+    MessageBoxHandler* previous = CurrentMessageBoxHandler();
+    SetMessageBoxHandler(&boxes);
+    QWidget* owner = nullptr;
+    QRect boxPlace;
+    // Closes the box once it is up, noting where it opened.
+    QTimer closer;
+    int ticks = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible()) {
+            owner = box->parentWidget();
+            boxPlace = box->frameGeometry();
+            box->done(QMessageBox::Ok);
+        }
+        if (box != nullptr || ++ticks > 500)
+            closer.stop();
+    });
+    WhileModal([&] {
+        TFormFileSel& form = *fs.FileForm();
+        form.move(8, 8);
+        TypeName(form, QString());
+        closer.start(10);
+        form.ButtonOkClick();
+        form.ButtonCancelClick();
+    });
+    fs.ShowModal();
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(owner, fs.Form());
+    // Over the dialog, not in the middle of the screen.
+    EXPECT_TRUE(fs.Form()->frameGeometry().intersects(boxPlace)) << boxPlace.x() << "," << boxPlace.y();
 }
 
 TEST_F(FileSelTest, SuccessfulOkNotifiesTheControl)
