@@ -6,7 +6,8 @@
 # second copy looks up kept current; a second opening shows the same
 # dialog; the settings reach the store only when the program ends. Export
 # through the file dialog writes the 40-byte default file, and an import of
-# a file written by hand changes the window only at OK.
+# a file written by hand changes the window only at OK. A message of the
+# file dialog opens over it.
 # Usage: test_setting_dialog.sh PELORIN_BINARY
 source "${PELORIN_E2E_LIB:-$(dirname "$0")/lib.sh}"
 source "$(dirname "${PELORIN_E2E_LIB:-$0}")/window_helpers.sh"
@@ -144,6 +145,46 @@ check "export: 40 bytes" test "$(stat -c %s "$FILES/default.plne" 2>/dev/null)" 
 check "export: the default settings" test "$(printf 'PLNIE$2\r\n0\r\n1\r\n0\r\n1\r\n0\r\n0\r\n1\r\n0\r\n1\r\n60\r\n' | md5sum)" \
     = "$(md5sum < "$FILES/default.plne")"
 check "export: the monitor still has its own settings" client_size_is "$WID" "241 150"
+
+# A message of the file dialog opens over it, wherever the user moved it:
+# OK with no name, with the dialog in the screen's corner.
+keys alt+e
+expect "file dialog shown for the message" 10 file_dialog_shown "設定を外持ファイルに保存"
+FD=$(file_dialog "設定を外持ファイルに保存")
+xdotool windowmove "$FD" 8 8
+in_corner() {
+    local x y
+    read -r x y _ <<<"$(outer_geometry "$FD")"
+    [ -n "$y" ] && [ "$x" -lt 60 ] && [ "$y" -lt 60 ]
+}
+expect "file dialog moved to the corner" 10 in_corner
+xdotool windowactivate "$FD" 2>/dev/null
+wait_for 5 focused_is "$FD"
+xdotool key --delay 60 alt+n ctrl+a BackSpace Return
+message_box() {
+    xdotool search --all --pid "$PELORIN_PID" --onlyvisible --name '.' 2>/dev/null \
+        | grep -vx -e "$WID" -e "$DLG" -e "$FD" | head -n1
+}
+message_shown() { [ -n "$(message_box)" ]; }
+expect "the missing-name message is shown" 10 message_shown
+BOX=$(message_box)
+# over_dialog: the box's centre lies inside the file dialog's frame.
+over_dialog() {
+    local bx by bw bh fx fy fw fh
+    read -r bx by bw bh <<<"$(outer_geometry "$BOX")"
+    read -r fx fy fw fh <<<"$(outer_geometry "$FD")"
+    local cx=$((bx + bw / 2)) cy=$((by + bh / 2))
+    [ "$cx" -ge "$fx" ] && [ "$cx" -lt $((fx + fw)) ] && [ "$cy" -ge "$fy" ] && [ "$cy" -lt $((fy + fh)) ]
+}
+expect "the message opens over the file dialog" 10 over_dialog
+xdotool windowactivate "$BOX" 2>/dev/null
+wait_for 5 focused_is "$BOX"
+xdotool key Return
+expect "the message closed" 10 sh -c "! xdotool search --all --onlyvisible --pid $PELORIN_PID 2>/dev/null | grep -qx '$BOX'"
+xdotool windowactivate "$FD" 2>/dev/null
+wait_for 5 focused_is "$FD"
+xdotool key Escape
+expect "file dialog cancelled" 10 sh -c "! xdotool search --all --pid $PELORIN_PID --onlyvisible --name '設定を外持ファイルに保存' | grep -q ."
 
 # Memory only without labels or differences, off the task bar, in MB.
 printf 'PLNIE$2\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n1\r\n8\r\n2\r\n60\r\n' > "$FILES/hand.plne"
