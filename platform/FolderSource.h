@@ -28,10 +28,14 @@ public:
     virtual bool MayHaveSubFolders(const std::string& folder) const = 0;
 
     // The names of the files in folder (folders excluded, hidden files
-    // included) that match pattern's "*" and "?"; empty when the folder
-    // cannot be listed.
+    // included) that match pattern as a directory search does (ASCII case
+    // aside, "*.*" for every name); empty when the folder cannot be listed.
     virtual std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) const = 0;
 
     // Whether path names a regular file that can be opened for reading.
     virtual bool FileExists(const std::string& path) const = 0;
+
+    // None of these touches a mount that may hang (network, FUSE, automount,
+    // removable) unless the folder asked about lies on it: the user opened
+    // it. A link that leads onto one elsewhere is not followed.
 };

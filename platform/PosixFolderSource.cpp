@@ -37,9 +37,9 @@ enum class Kind { Folder, File, Other, Untouchable };
 // The most links one path may pass through, as the kernel allows.
 constexpr int kMaxLinks = 40;
 
-void PushParts(std::vector<std::string>& pending, const std::string& path)
+// The names between the "/" of a path, empty ones left out.
+std::vector<std::string> PartsOf(const std::string& path)
 {
-    // pending is worked from its back: the first part goes last.
     std::vector<std::string> parts;
     size_t at = 0;
     while (at <= path.size()) {
@@ -50,29 +50,30 @@ void PushParts(std::vector<std::string>& pending, const std::string& path)
             parts.push_back(path.substr(at, end - at));
         at = end + 1;
     }
+    return parts;
+}
+
+void PushParts(std::vector<std::string>& pending, const std::string& path)
+{
+    // pending is worked from its back: the first part goes last.
+    const std::vector<std::string> parts = PartsOf(path);
     pending.insert(pending.end(), parts.rbegin(), parts.rend());
 }
 
 // An absolute path with "." and ".." resolved by text only.
 std::string Lexical(const std::string& path)
 {
-    std::vector<std::string> parts;
-    size_t at = 0;
-    while (at <= path.size()) {
-        size_t end = path.find('/', at);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string part = path.substr(at, end - at);
+    std::vector<std::string> kept;
+    for (const std::string& part : PartsOf(path)) {
         if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
+            if (!kept.empty())
+                kept.pop_back();
+        } else if (part != ".") {
+            kept.push_back(part);
         }
-        at = end + 1;
     }
     std::string out;
-    for (const std::string& part : parts)
+    for (const std::string& part : kept)
         out += "/" + part;
     return out.empty() ? std::string("/") : out;
 }

@@ -7,9 +7,12 @@
 #include <functional>
 
 // The file system as the program sees it: directory listings that never
-// follow a link into a loop (nothing here descends), and a look-ahead that
-// never touches a network, automount or removable mount and stops at the
-// first sub-folder it finds.
+// follow a link into a loop (nothing here descends, and a chain of links
+// ends after 40), and a look-ahead that stops at the first sub-folder it
+// finds. Links are resolved one step at a time, each step checked against
+// the mount table before it is stat'ed, so that no chain leads onto a
+// network, automount or removable mount other than the one the listed
+// folder lies on.
 class PosixFolderSource : public FolderSource {
 public:
     // mountTable gives the mounts not to touch, read afresh for each
