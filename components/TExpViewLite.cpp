@@ -137,10 +137,18 @@ void TExpViewLite::Refresh()
         ExpPlusIcon(root);
 }
 
+bool TExpViewLite::HoldsSelection(const QTreeWidgetItem* node) const
+{
+    for (const QTreeWidgetItem* at = currentItem(); at != nullptr; at = at->parent())
+        if (at == node)
+            return true;
+    return false;
+}
+
 void TExpViewLite::RefreshNode(QTreeWidgetItem* node)
 {
-    // Only folders listed before are listed again: what was never opened is
-    // fetched when it is opened, as ever.
+    // Only open folders and those on the way to the selection are listed
+    // again: what is closed is fetched when it is opened, as ever.
     const auto folders = source_->ListSubFolders(GetPath(node));
     if (!folders)
         return;
@@ -154,21 +162,20 @@ void TExpViewLite::RefreshNode(QTreeWidgetItem* node)
             continue;
         // The selection moves up before its node goes, so that it lands on
         // the nearest folder that is still there.
-        for (const QTreeWidgetItem* at = currentItem(); at != nullptr; at = at->parent()) {
-            if (at == child) {
-                setCurrentItem(node);
-                break;
-            }
-        }
+        if (HoldsSelection(child))
+            setCurrentItem(node);
         delete child;
     }
     for (int i = 0; i < node->childCount(); ++i) {
         QTreeWidgetItem* child = node->child(i);
         const auto found = present.find(NameOf(child));
-        if (child->childCount() > 0)
+        if (child->isExpanded() || HoldsSelection(child)) {
             RefreshNode(child);
-        else
+        } else {
+            // A closed folder is listed afresh when it is next opened.
+            qDeleteAll(child->takeChildren());
             SetChildrenFlag(child, found->second);
+        }
         present.erase(found);
     }
     for (const auto& [name, expandable] : present) {

@@ -32,10 +32,10 @@ public:
     // Rebuilds the tree: removes every node and makes the root again, which
     // collapses everything and clears the selection.
     void Update();
-    // Brings the listed folders up to date with the file system: folders made
+    // Brings the open folders up to date with the file system: folders made
     // since appear, folders removed go, expand buttons follow; what is
-    // expanded stays expanded and the selection stays, or moves up to the
-    // nearest folder still there.
+    // expanded stays expanded, a closed folder is listed again when opened,
+    // and the selection stays, or moves up to the nearest folder still there.
     void Refresh();
 
     // Called before a node opens: makes its children on the first expansion.
@@ -76,6 +76,8 @@ private:
     bool MakeSubNode(QTreeWidgetItem* node);
     QTreeWidgetItem* MakeNode(const std::string& name, bool expandable) const;
     void RefreshNode(QTreeWidgetItem* node);
+    // Whether node is the selected one or lies above it.
+    bool HoldsSelection(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* SerchChildNode(QTreeWidgetItem* node, const std::string& name);
     void ItemExpanded(QTreeWidgetItem* node);
     static bool HasChildrenFlag(const QTreeWidgetItem* node);

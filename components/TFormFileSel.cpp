@@ -200,8 +200,8 @@ void TFormFileSel::RefreshFileList()
             if (seen.insert(name).second)
                 names.push_back(std::move(name));
     }
-    // Adding to a sorted list one by one sorts on every insert; a sorted
-    // batch is inserted at once.
+    // Adding to a sorted list one by one sorts on every insert: the items go
+    // in already in order, with sorting off.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return NameLess(a, b); });
     LBoxFiles->setSortingEnabled(false);
     for (const std::string& name : names)

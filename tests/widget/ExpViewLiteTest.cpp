@@ -329,6 +329,14 @@ TEST_F(ExpViewLiteTest, RefreshShowsFoldersMadeOrRemovedSinceAndKeepsTheSelectio
     EXPECT_EQ(alpha->childCount(), 0);
     EXPECT_FALSE(HasButton(alpha));
     EXPECT_TRUE(HasButton(Child(top, "empty")));
+    // A closed folder listed before is listed again when next opened.
+    QTreeWidgetItem* hidden = Child(top, ".hidden");
+    tree.expandItem(hidden);
+    tree.collapseItem(hidden);
+    dir.MakeFolder("top/.hidden/second");
+    tree.Refresh();
+    tree.expandItem(hidden);
+    EXPECT_EQ(ChildTexts(hidden), (QStringList{"inner", "second"}));
 
     // A selected folder that went away leaves the selection on the nearest
     // folder above it that is still there.
