@@ -110,7 +110,11 @@ void TFormPLN::BuildMenu()
 
 void TFormPLN::SetAppTitle(const std::string& title)
 {
-    setWindowTitle(QString::fromStdString(title));
+    // Task bars that show the icon name read it while the window is
+    // minimised, when the title carries the figures: both say the same.
+    const QString text = QString::fromStdString(title);
+    setWindowTitle(text);
+    setWindowIconText(text);
 }
 
 void TFormPLN::FormCreate()
