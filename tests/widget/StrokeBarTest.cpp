@@ -418,6 +418,9 @@ TEST(StrokeBarDrawing, LimitsKeepTheFontsColourThroughEnabling)
     const std::set<QRgb> fontColour{text};
     EXPECT_EQ(limitInk(), fontColour) << "enabled";
     bar.setEnabled(false);
+    // Drawn whole while disabled, as showing the settings dialog with the
+    // regular update off does.
+    bar.SetCaption(QString());
     EXPECT_EQ(limitInk(), fontColour) << "disabled";
     bar.setEnabled(true);
     EXPECT_EQ(limitInk(), fontColour) << "enabled again";
