@@ -69,6 +69,8 @@ TFormPLN::TFormPLN(TFormServices& services, QWidget* parent)
              ui_->LabelMemUnit, ui_->LabelMemDiffeUnit, ui_->LabelSwapUnit, ui_->LabelSwapDiffeUnit,
              ui_->ImageMem, ui_->ImageMemDiffe, ui_->ImageSwap, ui_->ImageSwapDiffe})
         body->installEventFilter(this);
+    for (int i = 0; i < 4; ++i)
+        connect(Image(i), &TImageControl::BitmapLost, this, [this, i] { RedrawImage(i); });
     connect(ui_->ButtonUpdate, &QPushButton::clicked, this, &TFormPLN::PmUpdateClick);
     connect(ui_->ButtonVriety, &QPushButton::clicked, this, &TFormPLN::ButtonVrietyClick);
     connect(ui_->ButtonSetting, &QPushButton::clicked, this, &TFormPLN::PmSettingClick);
@@ -110,7 +112,11 @@ void TFormPLN::BuildMenu()
 
 void TFormPLN::SetAppTitle(const std::string& title)
 {
-    setWindowTitle(QString::fromStdString(title));
+    // Task bars that show the icon name read it while the window is
+    // minimised, when the title carries the figures: both say the same.
+    const QString text = QString::fromStdString(title);
+    setWindowTitle(text);
+    setWindowIconText(text);
 }
 
 void TFormPLN::FormCreate()
@@ -393,9 +399,8 @@ void TFormPLN::DrawMeter(int index, uint64_t value, uint64_t maximum)
     if (!ShowsOtherFigures(index, static_cast<int64_t>(value), static_cast<int64_t>(maximum)))
         return;
     TImageControl* image = Image(index);
-    QImage& bitmap = image->Bitmap();
-    Canvas canvas(bitmap, font());
-    meter::DrawMeter(canvas, bitmap.width(), bitmap.height(), value, maximum);
+    Canvas canvas(image->Bitmap(), font());
+    meter::DrawMeter(canvas, image->width(), image->height(), value, maximum);
     image->update();
 }
 
@@ -404,13 +409,25 @@ void TFormPLN::DrawDifferences(int index, int64_t left, int64_t right)
     if (!ShowsOtherFigures(index, left, right))
         return;
     TImageControl* image = Image(index);
-    QImage& bitmap = image->Bitmap();
-    Canvas canvas(bitmap, font());
+    Canvas canvas(image->Bitmap(), font());
     canvas.SetBrushColor(ui_->PanelPelorin->palette().color(QPalette::Window));
-    canvas.FillRect(0, 0, bitmap.width(), bitmap.height());
-    meter::DrawDiffeLeft(canvas, left);
-    meter::DrawDiffeRight(canvas, bitmap.width(), right);
+    canvas.FillRect(0, 0, image->width(), image->height());
+    meter::DrawDifferences(canvas, image->width(), left, right);
     image->update();
+}
+
+void TFormPLN::RedrawImage(int index)
+{
+    // The figures last drawn there, drawn again on the new bitmap.
+    auto& shown = shown_[static_cast<size_t>(index)];
+    if (!shown)
+        return;
+    const auto [left, right] = *shown;
+    shown.reset();
+    if (index == kImageMem || index == kImageSwap)
+        DrawMeter(index, static_cast<uint64_t>(left), static_cast<uint64_t>(right));
+    else
+        DrawDifferences(index, left, right);
 }
 
 void TFormPLN::PmUpdateClick()

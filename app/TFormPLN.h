@@ -130,6 +130,8 @@ private:
     // False when the image shows these two figures already: a reading that
     // changes nothing there draws nothing and sends nothing to the X server.
     bool ShowsOtherFigures(int index, int64_t left, int64_t right);
+    // After a change of scale: the image's figures drawn again.
+    void RedrawImage(int index);
 
     void TimerIntervalTimer();
     void BuildLayoutInfo();

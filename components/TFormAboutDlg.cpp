@@ -51,9 +51,17 @@ QPushButton* TFormAboutDlg::ButtonOK() const
 
 void TFormAboutDlg::FormCreate()
 {
-    // The program's own icon is the application's window icon. Its
-    // transparent parts show the form's colour; without an icon the place
-    // stays plain.
+    PaintIcon();
+    // On a screen of another scale the image is made anew at its ratio.
+    connect(ui->ImgIcon, &TImageControl::BitmapLost, this, &TFormAboutDlg::PaintIcon);
+}
+
+void TFormAboutDlg::PaintIcon()
+{
+    // The program's own icon is the application's window icon, painted at
+    // the image's device pixel ratio from the largest of its sizes that
+    // serves. Its transparent parts show the form's colour; without an icon
+    // the place stays plain.
     TImageControl& image = *ui->ImgIcon;
     QImage& bitmap = image.Bitmap();
     QPainter painter(&bitmap);

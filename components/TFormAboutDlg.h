@@ -30,6 +30,7 @@ protected:
 
 private:
     void FormCreate();
+    void PaintIcon();
     void ButtonOKClick();
 
     std::unique_ptr<Ui::FormAboutDlg> ui;

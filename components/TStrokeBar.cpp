@@ -210,13 +210,28 @@ void TStrokeBar::WriteText(QPainter& painter, int x, int y, const QString& text,
     painter.drawText(x, y + metrics.ascent(), text);
 }
 
+bool TStrokeBar::SurfaceFits() const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (width() <= 0 || height() <= 0)
+        return Surface_.isNull();
+    return Surface_.size() == (QSizeF(size()) * ratio).toSize() && Surface_.devicePixelRatio() == ratio;
+}
+
 void TStrokeBar::SyncSurface()
 {
     // Qt defers the resize event of a hidden widget; the picture follows the
-    // size at once all the same.
-    if (Surface_.size() == size())
+    // size at once all the same. It holds the device pixels of the screen the
+    // control is on, drawn in logical pixels.
+    if (SurfaceFits())
         return;
-    Surface_ = width() > 0 && height() > 0 ? QImage(size(), QImage::Format_RGB32) : QImage();
+    if (width() <= 0 || height() <= 0) {
+        Surface_ = QImage();
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    Surface_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    Surface_.setDevicePixelRatio(ratio);
 }
 
 void TStrokeBar::DrawStroke(const QColor& color)
@@ -233,7 +248,9 @@ void TStrokeBar::DrawStroke(const QColor& color)
         // exactly its side's colour.
         face.setStyleStrategy(QFont::NoAntialias);
         painter.setFont(face);
-        const QColor text = palette().color(QPalette::WindowText);
+        // The font's colour whether the control is enabled or not: only the
+        // band shows the state.
+        const QColor text = palette().color(QPalette::Active, QPalette::WindowText);
         Fill(painter, 0, 0, w, h, BackGroundColor_);
         WriteText(painter, 0, 0, Caption_, text, BackGroundColor_);
         if (ShowLimit_) {
@@ -248,7 +265,7 @@ void TStrokeBar::DrawStroke(const QColor& color)
 
 void TStrokeBar::DrawBar(const QColor& color)
 {
-    if (Surface_.size() != size()) {
+    if (!SurfaceFits()) {
         DrawStroke(color);
         return;
     }
@@ -300,7 +317,7 @@ void TStrokeBar::DrawBar(const QColor& color)
 
 void TStrokeBar::DrawBevel(int inset, TStrokeBarBevel kind)
 {
-    if (kind == sbNone || Surface_.isNull() || Surface_.size() != size())
+    if (kind == sbNone || Surface_.isNull() || !SurfaceFits())
         return;
     const int w = width();
     const int bottom = height() - MarginBottom_ - inset - 1;
@@ -324,9 +341,13 @@ void TStrokeBar::Paint()
 
 void TStrokeBar::paintEvent(QPaintEvent*)
 {
+    // Moved to a screen of another scale: the picture is drawn anew at its
+    // ratio, in the colour the bar had.
+    if (!SurfaceFits())
+        DrawStroke(Tracking() ? HighlightColor_ : BarColor_);
     QPainter painter(this);
     if (!Surface_.isNull())
-        painter.drawImage(0, 0, Surface_);
+        painter.drawImage(QPoint(0, 0), Surface_);
 }
 
 void TStrokeBar::resizeEvent(QResizeEvent* event)

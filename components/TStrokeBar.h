@@ -93,7 +93,7 @@ public:
     void DrawBevel(int inset, TStrokeBarBevel kind);
     void Paint();
 
-    // The control's picture as last drawn.
+    // The control's picture as last drawn, in device pixels.
     const QImage& Surface() const { return Surface_; }
 
 signals:
@@ -121,6 +121,7 @@ private:
     void EnterMouse();
     void MouseDown(Qt::MouseButton button, QPoint position);
     void CMMouseLeave();
+    bool SurfaceFits() const;
     void SyncSurface();
     int FontHeight() const;
     void WriteText(QPainter& painter, int x, int y, const QString& text, const QColor& textColor,

@@ -6,9 +6,16 @@
 #include <QFontMetrics>
 #include <QImage>
 
-Canvas::Canvas(QImage& image, const QFont& font) : painter_(&image), glyphs_(GlyphCache::For(font))
+Canvas::Canvas(QImage& image, const QFont& font)
+    : painter_(&image), ratio_(image.devicePixelRatio()), glyphs_(&GlyphCache::For(font, ratio_))
 {
     painter_.setFont(font);
+}
+
+void Canvas::SetFont(const QFont& font)
+{
+    painter_.setFont(font);
+    glyphs_ = &GlyphCache::For(font, ratio_);
 }
 
 void Canvas::Rectangle(int l, int t, int r, int b)
@@ -36,8 +43,8 @@ void Canvas::TextOut(int x, int y, const QString& text)
 {
     if (brushStyle_ == BrushStyle::Solid)
         painter_.fillRect(x, y, TextWidth(text), TextHeight(), brushColor_);
-    if (glyphs_.Covers(text)) {
-        glyphs_.Draw(painter_, x, y, text);
+    if (glyphs_->Covers(text)) {
+        glyphs_->Draw(painter_, x, y, text);
         return;
     }
     painter_.setPen(Qt::black);
@@ -46,12 +53,12 @@ void Canvas::TextOut(int x, int y, const QString& text)
 
 int Canvas::TextWidth(const QString& text) const
 {
-    if (glyphs_.Covers(text))
-        return glyphs_.Width(text);
+    if (glyphs_->Covers(text))
+        return glyphs_->Width(text);
     return painter_.fontMetrics().horizontalAdvance(text);
 }
 
 int Canvas::TextHeight() const
 {
-    return glyphs_.Height();
+    return glyphs_->Height();
 }

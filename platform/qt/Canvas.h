@@ -14,6 +14,8 @@ class GlyphCache;
 // 1-pixel black pen inside that area; fills leave out the right and bottom
 // edge; text is placed by the top-left of its cell; with a solid brush text is
 // written on the brush colour, with a clear brush on what is there.
+// Positions and sizes are logical pixels; an image with a device pixel ratio
+// gets every edge at the matching device pixel and text drawn at its ratio.
 class Canvas {
 public:
     enum class BrushStyle { Solid, Clear };
@@ -24,6 +26,8 @@ public:
     void SetBrushColor(const QColor& color) { brushColor_ = color; }
     QColor BrushColor() const { return brushColor_; }
     void SetBrushStyle(BrushStyle style) { brushStyle_ = style; }
+    QFont Font() const { return painter_.font(); }
+    void SetFont(const QFont& font);
 
     void Rectangle(int l, int t, int r, int b);
     void FillRect(int l, int t, int r, int b);
@@ -33,7 +37,8 @@ public:
 
 private:
     QPainter painter_;
-    const GlyphCache& glyphs_;
+    qreal ratio_;
+    const GlyphCache* glyphs_;
     QColor brushColor_ = Qt::white;
     BrushStyle brushStyle_ = BrushStyle::Solid;
 };

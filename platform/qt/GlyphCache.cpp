@@ -10,24 +10,26 @@ namespace {
 const QString kCharacters = QStringLiteral("0123456789+-");
 } // namespace
 
-const GlyphCache& GlyphCache::For(const QFont& font)
+const GlyphCache& GlyphCache::For(const QFont& font, qreal devicePixelRatio)
 {
     // Every reading asks for the same font; comparing fonts is cheaper than
     // building a font's key.
     static QFont lastFont;
+    static qreal lastRatio = 0;
     static const GlyphCache* last = nullptr;
-    if (last && font == lastFont)
+    if (last && devicePixelRatio == lastRatio && font == lastFont)
         return *last;
     static QHash<QString, std::shared_ptr<GlyphCache>> caches;
-    std::shared_ptr<GlyphCache>& cache = caches[font.key()];
+    std::shared_ptr<GlyphCache>& cache = caches[font.key() + QLatin1Char('@') + QString::number(devicePixelRatio)];
     if (!cache)
-        cache = std::make_shared<GlyphCache>(font);
+        cache = std::make_shared<GlyphCache>(font, devicePixelRatio);
     lastFont = font;
+    lastRatio = devicePixelRatio;
     last = cache.get();
     return *cache;
 }
 
-GlyphCache::GlyphCache(const QFont& font)
+GlyphCache::GlyphCache(const QFont& font, qreal devicePixelRatio)
 {
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
     const QFontMetrics metrics(font, &probe);
@@ -36,7 +38,11 @@ GlyphCache::GlyphCache(const QFont& font)
     for (int i = 0; i < kCharacters.size(); ++i) {
         const QChar c = kCharacters.at(i);
         advances_[static_cast<size_t>(i)] = metrics.horizontalAdvance(c);
-        QImage glyph(advances_[static_cast<size_t>(i)] + 2 * kPad, height_, QImage::Format_ARGB32_Premultiplied);
+        // Drawn at the ratio of the image it is copied to: at 2x the glyph is
+        // the face at twice the size, not the 1x glyph doubled.
+        const QSize cell(advances_[static_cast<size_t>(i)] + 2 * kPad, height_);
+        QImage glyph((QSizeF(cell) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        glyph.setDevicePixelRatio(devicePixelRatio);
         glyph.fill(Qt::transparent);
         QPainter painter(&glyph);
         painter.setFont(font);
@@ -71,7 +77,7 @@ void GlyphCache::Draw(QPainter& painter, int x, int y, const QString& text) cons
 {
     for (QChar c : text) {
         const auto i = static_cast<size_t>(Index(c));
-        painter.drawImage(x - kPad, y, images_[i]);
+        painter.drawImage(QPoint(x - kPad, y), images_[i]);
         x += advances_[i];
     }
 }

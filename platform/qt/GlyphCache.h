@@ -8,20 +8,23 @@
 
 // The figures are drawn at every reading, and shaping text costs far more
 // than reading the figures. The characters of a figure are drawn once per
-// font and copied into place afterwards; any other text is drawn as usual.
+// font and device pixel ratio and copied into place afterwards; any other
+// text is drawn as usual.
 class GlyphCache {
 public:
-    // The cache of a font, made on first use.
-    static const GlyphCache& For(const QFont& font);
+    // The cache of a font at a device pixel ratio, made on first use.
+    static const GlyphCache& For(const QFont& font, qreal devicePixelRatio = 1.0);
 
-    explicit GlyphCache(const QFont& font);
+    GlyphCache(const QFont& font, qreal devicePixelRatio);
 
     // True when every character of text is a cached one.
     bool Covers(const QString& text) const;
+    // Widths and heights are logical pixels, the same at every ratio, so that
+    // the figures stand where they stand at 1x.
     int Width(const QString& text) const;   // only for covered text
     int Ascent() const { return ascent_; }
     int Height() const { return height_; }
-    // Draws covered text with its cell's top-left at (x, y).
+    // Draws covered text with its cell's top-left at (x, y), logical pixels.
     void Draw(QPainter& painter, int x, int y, const QString& text) const;
 
 private:

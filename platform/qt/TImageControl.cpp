@@ -12,10 +12,13 @@ TImageControl::TImageControl(QWidget* parent) : QWidget(parent)
 
 QImage& TImageControl::Bitmap()
 {
-    // The bitmap follows the control's size; a new one starts white, as a
-    // fresh image does before anything is drawn on it.
-    if (bitmap_.size() != size()) {
-        QImage fresh(size(), QImage::Format_RGB32);
+    // The bitmap follows the control's size and ratio; a new one starts
+    // white, as a fresh image does before anything is drawn on it.
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * ratio).toSize();
+    if (bitmap_.size() != device || bitmap_.devicePixelRatio() != ratio) {
+        QImage fresh(device, QImage::Format_RGB32);
+        fresh.setDevicePixelRatio(ratio);
         fresh.fill(Qt::white);
         bitmap_ = fresh;
     }
@@ -24,6 +27,11 @@ QImage& TImageControl::Bitmap()
 
 void TImageControl::paintEvent(QPaintEvent*)
 {
+    const bool lost = !bitmap_.isNull() && bitmap_.devicePixelRatio() != devicePixelRatioF();
+    if (lost) {
+        Bitmap();
+        emit BitmapLost();
+    }
     QPainter painter(this);
-    painter.drawImage(0, 0, Bitmap());
+    painter.drawImage(QPoint(0, 0), Bitmap());
 }

@@ -18,6 +18,7 @@ for option in /M -m; do
     w=$(pelorin_any_window)
     check "$option: starts iconified" wait_for 10 iconified "$w"
     check "$option: figures in the title" wait_for 10 sh -c "xprop -id $w _NET_WM_NAME | grep -q '／.*\[KB\] - ペロリン'"
+    check "$option: figures in the icon name" wait_for 10 sh -c "xprop -id $w _NET_WM_ICON_NAME | grep -q '／.*\[KB\] - ペロリン'"
     # Restoring shows the program's title again; /Q is not set, so it stays.
     xdotool windowactivate "$w" 2>/dev/null || wmctrl -ia "$w"
     check "$option: restored title" wait_for 10 sh -c "xprop -id $w _NET_WM_NAME | grep -q '\"ペロリン\"'"

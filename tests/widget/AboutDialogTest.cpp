@@ -28,12 +28,18 @@ public:
     {
         QIcon icon;
         if (withIcon) {
-            QPixmap pixmap(32, 32);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            painter.fillRect(0, 0, 24, 32, Qt::red);
-            painter.end();
-            icon = QIcon(pixmap);
+            // Red on the left three quarters; the 64-pixel size, for scale 2,
+            // also has a blue first column that the 32-pixel one lacks.
+            for (const int size : {32, 64}) {
+                QPixmap pixmap(size, size);
+                pixmap.fill(Qt::transparent);
+                QPainter painter(&pixmap);
+                painter.fillRect(0, 0, size * 3 / 4, size, Qt::red);
+                if (size == 64)
+                    painter.fillRect(0, 0, 1, size, Qt::blue);
+                painter.end();
+                icon.addPixmap(pixmap);
+            }
         }
         QApplication::setWindowIcon(icon);
     }
@@ -153,9 +159,18 @@ TEST(AboutDialog, TheProgramsIconIsPaintedOnTheFormsColour)
         TFormAboutDlg& form = *about.AboutForm();
         const QImage& bitmap = form.ImgIcon()->Bitmap();
         const QRgb face = form.palette().color(QPalette::Window).rgb();
-        EXPECT_EQ(bitmap.pixel(10, 10), withIcon ? qRgb(255, 0, 0) : face);
-        EXPECT_EQ(bitmap.pixel(28, 10), face);  // the icon's clear part
-        EXPECT_EQ(bitmap.pixel(31, 31), face);
+        // Device pixels: at scale 2 the 32 x 32 image holds 64 x 64 of them,
+        // painted from the icon's 64-pixel size rather than its 32 doubled.
+        const int s = qRound(form.ImgIcon()->devicePixelRatioF());
+        ASSERT_EQ(bitmap.size(), QSize(32 * s, 32 * s));
+        EXPECT_EQ(bitmap.pixel(10 * s, 10 * s), withIcon ? qRgb(255, 0, 0) : face);
+        EXPECT_EQ(bitmap.pixel(28 * s, 10 * s), face);  // the icon's clear part
+        EXPECT_EQ(bitmap.pixel(32 * s - 1, 32 * s - 1), face);
+        const QRgb firstColumn = !withIcon ? face : s == 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0);
+        EXPECT_EQ(bitmap.pixel(0, 10 * s), firstColumn);
+        if (s == 2) {
+            EXPECT_EQ(bitmap.pixel(1, 10 * s), withIcon ? qRgb(255, 0, 0) : face);
+        }
     }
 }
 

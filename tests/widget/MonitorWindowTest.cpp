@@ -27,26 +27,34 @@ const QRgb kFree = qRgb(153, 255, 153);
 
 enum ImageIndex { Mem = 0, MemDiffe = 1, Swap = 2, SwapDiffe = 3 };
 
+// A fresh white bitmap of the size and device pixel ratio of the window's.
+QImage BlankLike(const TImageControl& like)
+{
+    const qreal ratio = like.devicePixelRatioF();
+    QImage image((QSizeF(like.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    return image;
+}
+
 // The picture the window should have drawn, made with the same painter on a
 // fresh bitmap of the same size.
 QImage ExpectedMeter(const TImageControl& like, uint64_t value, uint64_t maximum, const QFont& font)
 {
-    QImage image(like.Bitmap().size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = BlankLike(like);
     Canvas canvas(image, font);
-    meter::DrawMeter(canvas, image.width(), image.height(), value, maximum);
+    meter::DrawMeter(canvas, like.width(), like.height(), value, maximum);
     return image;
 }
 
 QImage ExpectedDifferences(const TImageControl& like, int64_t left, int64_t right, const QFont& font,
                            const QColor& background)
 {
-    QImage image(like.Bitmap().size(), QImage::Format_RGB32);
+    QImage image = BlankLike(like);
     Canvas canvas(image, font);
     canvas.SetBrushColor(background);
-    canvas.FillRect(0, 0, image.width(), image.height());
-    meter::DrawDiffeLeft(canvas, left);
-    meter::DrawDiffeRight(canvas, image.width(), right);
+    canvas.FillRect(0, 0, like.width(), like.height());
+    meter::DrawDifferences(canvas, like.width(), left, right);
     return image;
 }
 
@@ -67,25 +75,36 @@ struct MeterCase {
 
 class MeterDrawing : public ::testing::TestWithParam<MeterCase> {};
 
+// At 1x to the pixel, at 2x to the device pixel: each logical pixel is a
+// 2 x 2 block of the same colour, the edges falling where 1x puts them.
 TEST_P(MeterDrawing, FreePartAndFrame)
 {
     const MeterCase c = GetParam();
-    QImage image(137, 17, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    Canvas canvas(image, QFont(QStringLiteral("IPAGothic")));
-    meter::DrawMeter(canvas, 137, 17, c.value, c.maximum);
-
-    for (int x = 0; x < 137; ++x) {
-        EXPECT_EQ(image.pixel(x, 0), qRgb(0, 0, 0)) << "top frame at " << x;
-        EXPECT_EQ(image.pixel(x, 16), qRgb(0, 0, 0)) << "bottom frame at " << x;
+    for (const int s : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(s));
+        QImage image(137 * s, 17 * s, QImage::Format_RGB32);
+        image.setDevicePixelRatio(s);
+        image.fill(Qt::white);
+        {
+            Canvas canvas(image, QFont(QStringLiteral("IPAGothic")));
+            meter::DrawMeter(canvas, 137, 17, c.value, c.maximum);
+        }
+        for (int x = 0; x < 137 * s; ++x) {
+            for (int y = 0; y < s; ++y) {
+                EXPECT_EQ(image.pixel(x, y), qRgb(0, 0, 0)) << "top frame at " << x;
+                EXPECT_EQ(image.pixel(x, 17 * s - 1 - y), qRgb(0, 0, 0)) << "bottom frame at " << x;
+            }
+        }
+        for (int y = 0; y < 17 * s; ++y) {
+            for (int x = 0; x < s; ++x) {
+                EXPECT_EQ(image.pixel(x, y), qRgb(0, 0, 0));
+                EXPECT_EQ(image.pixel(137 * s - 1 - x, y), qRgb(0, 0, 0));
+            }
+        }
+        for (int x = s; x < 136 * s; ++x)
+            for (int y = s; y < 3 * s; ++y)
+                EXPECT_EQ(image.pixel(x, y), x / s <= c.greenUpTo ? kFree : kUsed) << c.name << " x=" << x;
     }
-    for (int y = 0; y < 17; ++y) {
-        EXPECT_EQ(image.pixel(0, y), qRgb(0, 0, 0));
-        EXPECT_EQ(image.pixel(136, y), qRgb(0, 0, 0));
-    }
-    for (int x = 1; x <= 135; ++x)
-        for (int y : {1, 2})
-            EXPECT_EQ(image.pixel(x, y), x <= c.greenUpTo ? kFree : kUsed) << c.name << " x=" << x;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeterDrawing,
@@ -186,9 +205,7 @@ TEST_F(MonitorWindow, MinimisedStartShowsTheFiguresInTheTitle)
     EXPECT_TRUE(w.Minimized());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("31852／65016[KB] - ペロリン"));
     // Nothing is drawn while minimised: the bar is still the fresh bitmap.
-    QImage fresh(w.Image(Mem)->Bitmap().size(), QImage::Format_RGB32);
-    fresh.fill(Qt::white);
-    EXPECT_EQ(w.Image(Mem)->Bitmap(), fresh);
+    EXPECT_EQ(w.Image(Mem)->Bitmap(), BlankLike(*w.Image(Mem)));
 }
 
 TEST_F(MonitorWindow, ShownStartCarriesTheProgramTitle)

@@ -7,6 +7,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QtMath>
+#include <set>
+
 namespace {
 
 const QRgb kNavy = qRgb(0x00, 0x00, 0x80);
@@ -23,9 +26,12 @@ void MakeIntervalBar(TStrokeBar& bar)
     bar.SetMin(1);
 }
 
+// The colour at a logical point; at scale 2 the top-left device pixel of
+// its 2 x 2 block.
 QRgb Pixel(const TStrokeBar& bar, int x, int y)
 {
-    return bar.Surface().pixel(x, y);
+    const qreal s = bar.Surface().devicePixelRatio();
+    return bar.Surface().pixel(qFloor(x * s), qFloor(y * s));
 }
 
 // A bar on screen with the mouse state cleared.
@@ -389,6 +395,55 @@ TEST(StrokeBarDrawing, CaptionAndLimitsAreWrittenOutsideTheBand)
     EXPECT_TRUE(inked(100, 32, 120, 48)); // "100"
     bar.SetShowLimit(false);
     EXPECT_FALSE(inked(0, 32, 120, 48));
+}
+
+// The limits are written in the font's colour in either state; before, a bar
+// made disabled kept the disabled text colour once enabled again.
+TEST(StrokeBarDrawing, LimitsKeepTheFontsColourThroughEnabling)
+{
+    TStrokeBar bar;
+    const QRgb background = bar.BackGroundColor().rgb();
+    const QRgb text = bar.palette().color(QPalette::Active, QPalette::WindowText).rgb();
+    ASSERT_NE(text, bar.palette().color(QPalette::Disabled, QPalette::WindowText).rgb());
+    const auto limitInk = [&] {
+        std::set<QRgb> ink;
+        const QImage& surface = bar.Surface();
+        const qreal s = surface.devicePixelRatio();
+        for (int y = qFloor(32 * s); y < surface.height(); ++y)
+            for (int x = 0; x < surface.width(); ++x)
+                if (surface.pixel(x, y) != background)
+                    ink.insert(surface.pixel(x, y));
+        return ink;
+    };
+    const std::set<QRgb> fontColour{text};
+    EXPECT_EQ(limitInk(), fontColour) << "enabled";
+    bar.setEnabled(false);
+    // Drawn whole while disabled, as showing the settings dialog with the
+    // regular update off does.
+    bar.SetCaption(QString());
+    EXPECT_EQ(limitInk(), fontColour) << "disabled";
+    bar.setEnabled(true);
+    EXPECT_EQ(limitInk(), fontColour) << "enabled again";
+    // The band shows the state, and shows it again once enabled.
+    bar.SetShowValue(false);
+    EXPECT_EQ(Pixel(bar, 119, 20), kWhite);
+}
+
+// At scale 2 the picture holds the device pixels and the text is drawn at
+// that size: some 2 x 2 block of the limits' figures is not of one colour.
+TEST(StrokeBarDrawing, DrawnAtTheDevicePixelRatio)
+{
+    TStrokeBar bar;
+    const QImage& surface = bar.Surface();
+    const int s = qRound(bar.devicePixelRatioF());
+    ASSERT_EQ(surface.size(), QSize(120 * s, 48 * s));
+    if (s == 1)
+        return;
+    bool finer = false;
+    for (int y = 32 * s; y < surface.height() - 1 && !finer; y += s)
+        for (int x = 0; x < surface.width() - 1 && !finer; x += s)
+            finer = surface.pixel(x, y) != surface.pixel(x + 1, y) || surface.pixel(x, y) != surface.pixel(x, y + 1);
+    EXPECT_TRUE(finer) << "the limits look pixel-doubled";
 }
 
 TEST(StrokeBarLeave, OnlyThePointerReallyLeavingEndsASettledStroke)
