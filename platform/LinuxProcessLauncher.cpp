@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "platform/LinuxProcessLauncher.h"
 
-#include "shared/FileDescriptor.h"
-
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <poll.h>
+#include <mutex>
+#include <pthread.h>
+#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -101,48 +104,30 @@ std::string FirstExecWord(const std::string& exec)
     return {};  // an unclosed quote is no program
 }
 
-// Writes the whole buffer, or as much as a closed reader lets through.
-void WriteAll(int fd, const void* data, size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-}
-
-// Reads exactly size bytes; false at end of file or on error first.
-bool ReadAll(int fd, void* data, size_t size)
-{
-    char* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = read(fd, bytes, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool MakePipe(FileDescriptor& readEnd, FileDescriptor& writeEnd)
-{
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return false;
-    readEnd = FileDescriptor(fds[0]);
-    writeEnd = FileDescriptor(fds[1]);
-    return true;
-}
-
 } // namespace
+
+struct LinuxProcessLauncher::Mailbox {
+    std::mutex mutex;
+    Post post;
+
+    void Deliver(std::function<void()> task)
+    {
+        const std::lock_guard lock(mutex);
+        if (post)
+            post(std::move(task));
+    }
+};
+
+LinuxProcessLauncher::LinuxProcessLauncher(Post post) : mailbox_(std::make_shared<Mailbox>())
+{
+    mailbox_->post = std::move(post);
+}
+
+LinuxProcessLauncher::~LinuxProcessLauncher()
+{
+    const std::lock_guard lock(mailbox_->mutex);
+    mailbox_->post = nullptr;
+}
 
 std::string LinuxProcessLauncher::FindOnPath(const std::string& name) const
 {
@@ -249,84 +234,67 @@ std::string LinuxProcessLauncher::DefaultWebBrowser() const
 }
 
 LaunchOutcome LinuxProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args,
-                                          int waitMs)
+                                          int waitMs, Report report)
 {
-    // Everything the children need is made before forking: between fork and
-    // exec only async-signal-safe calls are allowed in a threaded process.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
-    FileDescriptor nullInput(open("/dev/null", O_RDONLY | O_CLOEXEC));
-    FileDescriptor execRead, execWrite, statusRead, statusWrite;
-    if (nullInput.Get() < 0 || !MakePipe(execRead, execWrite) || !MakePipe(statusRead, statusWrite))
+    // posix_spawn runs nothing of ours between the start of the child and
+    // the program: no copy of this process ever holds our descriptors (the
+    // single-copy lock, the X connection) for longer than that. Every
+    // descriptor is opened close-on-exec anyway; those a library may have
+    // opened without are closed here. A session of its own keeps the
+    // terminal's signals to us away from it.
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return LaunchOutcome::NotStarted;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return LaunchOutcome::NotStarted;
+    }
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    const bool prepared = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0
+        && posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0
+        && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0
+        && posix_spawnattr_setsigmask(&attributes, &none) == 0
+        && posix_spawnattr_setsigdefault(&attributes, &all) == 0;
+    pid_t child = -1;
+    // The exec's own failure (a missing or unrunnable file) comes back here.
+    const int error = prepared ? posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ) : -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
         return LaunchOutcome::NotStarted;
 
-    // Three generations: the first child exits at once, so that the program
-    // is no child of ours and needs no reaping; the second, in a session of
-    // its own, waits for the program and reports its exit status; the third
-    // becomes the program, or reports why exec failed.
-    const pid_t first = fork();
-    if (first < 0)
-        return LaunchOutcome::NotStarted;
-    if (first == 0) {
-        // A session of its own: no terminal signals from ours reach it.
-        setsid();
-        const pid_t watcher = fork();
-        if (watcher != 0)
-            _exit(watcher < 0 ? 1 : 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            struct sigaction defaults {};
-            defaults.sa_handler = SIG_DFL;
-            sigaction(SIGPIPE, &defaults, nullptr);
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            dup2(nullInput.Get(), STDIN_FILENO);
-            // Descriptors the monitor holds (its lock, its store) must not
-            // live on in the browser.
-            close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-            execve(program.c_str(), argv.data(), environ);
-            const int error = errno;
-            WriteAll(execWrite.Get(), &error, sizeof error);
-            _exit(127);
-        }
-        close(execWrite.Get());
-        if (child < 0)
-            _exit(1);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGPIPE, &ignore, nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    auto reap = [child, started, waitMs, report = std::move(report), mailbox = mailbox_] {
         int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        pid_t ended;
+        while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
-        WriteAll(statusWrite.Get(), &status, sizeof status);
-        _exit(0);
+        if (!report)
+            return;
+        LaunchOutcome outcome = LaunchOutcome::Running;
+        if (ended == child && std::chrono::steady_clock::now() - started <= std::chrono::milliseconds(waitMs))
+            outcome = (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? LaunchOutcome::Succeeded : LaunchOutcome::Failed;
+        mailbox->Deliver([report, outcome] { report(outcome); });
+    };
+    // The waiting thread takes no signal: they stay with the threads that
+    // expect them.
+    sigset_t saved;
+    pthread_sigmask(SIG_SETMASK, &all, &saved);
+    try {
+        std::thread(std::move(reap)).detach();
+    } catch (const std::system_error&) {
+        // No thread to wait: the program still runs, and is reaped when
+        // this process ends.
     }
-
-    execWrite = FileDescriptor();
-    statusWrite = FileDescriptor();
-    int firstStatus = 0;
-    while (waitpid(first, &firstStatus, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(firstStatus) || WEXITSTATUS(firstStatus) != 0)
-        return LaunchOutcome::NotStarted;
-    // The exec pipe closes without a word when exec succeeded.
-    int execError = 0;
-    if (ReadAll(execRead.Get(), &execError, sizeof execError))
-        return LaunchOutcome::NotStarted;
-    if (waitMs <= 0)
-        return LaunchOutcome::Running;
-
-    pollfd ready{statusRead.Get(), POLLIN, 0};
-    int polled;
-    while ((polled = poll(&ready, 1, waitMs)) < 0 && errno == EINTR) {
-    }
-    int status = 0;
-    if (polled <= 0 || !ReadAll(statusRead.Get(), &status, sizeof status))
-        return LaunchOutcome::Running;
-    return (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? LaunchOutcome::Succeeded : LaunchOutcome::Failed;
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    return LaunchOutcome::Running;
 }

@@ -12,9 +12,9 @@
 namespace {
 
 // How long the address opener may take to say that nothing can open the
-// address. It may also stay until the browser it started ends, so running
-// on after this long counts as success.
-constexpr int kOpenerWaitMs = 3000;
+// address. Without a desktop it runs the browser itself and ends with it, so
+// an end after this long is the browser's, not a refusal of the address.
+constexpr int kOpenerWaitMs = 10000;
 
 constexpr const char* kHelpBrowserLine = "ＷＷＷブラウザ（ＮetscapeＮavigator4.5以上推奨）で";
 
@@ -144,8 +144,13 @@ bool OpenHomePage(const HelpEnvironment& env, const std::string& Url)
 {
     try {
         if (const std::string opener = env.launcher.FindOnPath(env.urlOpener); !opener.empty()) {
-            const LaunchOutcome outcome = env.launcher.Start(opener, {Url}, kOpenerWaitMs);
-            if (outcome == LaunchOutcome::Running || outcome == LaunchOutcome::Succeeded)
+            // The window goes on answering while the opener works; its
+            // refusal, when it comes, brings the message then.
+            const auto refused = [Url](LaunchOutcome outcome) {
+                if (outcome == LaunchOutcome::Failed || outcome == LaunchOutcome::NotStarted)
+                    MsgBox(HomePageFailureMessage(Url), "", MB_OK | MB_ICONEXCLAMATION);
+            };
+            if (env.launcher.Start(opener, {Url}, kOpenerWaitMs, refused) != LaunchOutcome::NotStarted)
                 return true;
         }
     } catch (const std::exception&) {

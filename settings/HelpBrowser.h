@@ -42,8 +42,9 @@ bool FindBrowser(const HelpEnvironment& env, const std::string& Path, bool UseNN
 bool ShowHelp(const HelpEnvironment& env, const std::string& FileName, const std::string& Query,
               const std::string& Anchor, bool UseNN);
 
-// Hands the address to the desktop's opener. True when it took it; false
-// after the home page failure message.
+// Hands the address to the desktop's opener without waiting for it. True
+// when the opener started: the home page failure message comes later if it
+// refuses the address; false after that message when it could not start.
 bool OpenHomePage(const HelpEnvironment& env, const std::string& Url);
 
 // The two failure messages, four lines each.

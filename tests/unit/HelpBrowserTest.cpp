@@ -151,7 +151,7 @@ TEST_F(HelpBrowserTest, QueryAndAnchorBothFollowThePage)
     EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{FileUrl(page) + "?v=2#Windowtab"});
 }
 
-TEST_F(HelpBrowserTest, HomePageGoesToTheOpenerAndFailsWithItsMessage)
+TEST_F(HelpBrowserTest, HomePageGoesToTheOpenerAndFailsWithItsMessageWhenItSaysSo)
 {
     const std::string url = "https://example.org/p/";
     const std::string failure = "作者のホームページに接続できません。\n"
@@ -161,17 +161,32 @@ TEST_F(HelpBrowserTest, HomePageGoesToTheOpenerAndFailsWithItsMessage)
     // No opener on PATH.
     EXPECT_FALSE(OpenHomePage(env, url));
     EXPECT_TRUE(launcher.started.empty());
+    ASSERT_EQ(messages.shown.size(), 1u);
 
+    // An opener that cannot be run at all.
     launcher.onPath = {{"xdg-open", "/usr/bin/xdg-open"}};
-    for (const LaunchOutcome outcome : {LaunchOutcome::Running, LaunchOutcome::Succeeded}) {
-        launcher.outcome = outcome;
+    launcher.outcome = LaunchOutcome::NotStarted;
+    EXPECT_FALSE(OpenHomePage(env, url));
+    ASSERT_EQ(messages.shown.size(), 2u);
+
+    // A started opener: the call returns at once, before its end is known,
+    // and only a refusal of the address brings the message, when it comes.
+    launcher.outcome = LaunchOutcome::Running;
+    launcher.started.clear();
+    const struct {
+        LaunchOutcome reported;
+        bool message;
+    } ends[] = {{LaunchOutcome::Succeeded, false}, {LaunchOutcome::Running, false}, {LaunchOutcome::Failed, true}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(static_cast<int>(end.reported));
+        const size_t before = messages.shown.size();
         EXPECT_TRUE(OpenHomePage(env, url));
+        EXPECT_EQ(messages.shown.size(), before);
+        ASSERT_TRUE(launcher.started.back().report);
+        launcher.started.back().report(end.reported);
+        EXPECT_EQ(messages.shown.size(), before + (end.message ? 1 : 0));
     }
-    for (const LaunchOutcome outcome : {LaunchOutcome::NotStarted, LaunchOutcome::Failed}) {
-        launcher.outcome = outcome;
-        EXPECT_FALSE(OpenHomePage(env, url));
-    }
-    ASSERT_EQ(launcher.started.size(), 4u);
+    ASSERT_EQ(launcher.started.size(), 3u);
     EXPECT_EQ(launcher.started[0].program, "/usr/bin/xdg-open");
     EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{url});
     EXPECT_GT(launcher.started[0].waitMs, 0);

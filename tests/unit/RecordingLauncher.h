@@ -14,6 +14,7 @@ public:
         std::string program;
         std::vector<std::string> args;
         int waitMs;
+        Report report;
     };
 
     std::map<std::string, std::string> onPath;  // name -> full path
@@ -32,9 +33,11 @@ public:
         ++defaultBrowserAsked;
         return defaultBrowser;
     }
-    LaunchOutcome Start(const std::string& program, const std::vector<std::string>& args, int waitMs) override
+    // The report is kept for the test to give when it likes.
+    LaunchOutcome Start(const std::string& program, const std::vector<std::string>& args, int waitMs,
+                        Report report) override
     {
-        started.push_back({program, args, waitMs});
+        started.push_back({program, args, waitMs, std::move(report)});
         return outcome;
     }
 };
