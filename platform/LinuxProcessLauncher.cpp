@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/LinuxProcessLauncher.h"
 
+#include "platform/KernelFile.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
+#include <filesystem>
 #include <mutex>
 #include <pthread.h>
 #include <spawn.h>
@@ -84,24 +86,33 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// The first word of an Exec value: a quoted word loses its quotes and the
-// backslash escapes inside them.
-std::string FirstExecWord(const std::string& exec)
+// The lines of a small text file, read close-on-exec; none when it cannot be
+// read.
+std::vector<std::string> FileLines(const std::string& path)
 {
-    const std::string value = Trim(exec);
-    if (value.empty())
-        return {};
-    if (value.front() != '"')
-        return value.substr(0, value.find_first_of(" \t"));
-    std::string word;
-    for (size_t i = 1; i < value.size(); ++i) {
-        if (value[i] == '"')
-            return word;
-        if (value[i] == '\\' && i + 1 < value.size())
-            ++i;
-        word += value[i];
+    constexpr size_t kMaxSize = 1 << 20;
+    return Split(ReadWholeFile(path, kMaxSize).value_or(""), '\n');
+}
+
+// The Exec words of a command from $BROWSER, where "%s" stands for the URL.
+std::vector<std::string> BrowserVariableWords(const std::string& command)
+{
+    std::vector<std::string> words;
+    for (const std::string& word : Split(command, ' ')) {
+        if (word.empty())
+            continue;
+        std::string exec;
+        for (size_t i = 0; i < word.size(); ++i) {
+            if (word.compare(i, 2, "%s") == 0) {
+                exec += "%u";
+                ++i;
+            } else {
+                exec += word[i] == '%' ? "%%" : std::string(1, word[i]);
+            }
+        }
+        words.push_back(exec);
     }
-    return {};  // an unclosed quote is no program
+    return words;
 }
 
 } // namespace
@@ -176,10 +187,8 @@ std::vector<std::string> LinuxProcessLauncher::DefaultApplications(const std::st
             lists.push_back(folder + "/" + desktop + "-mimeapps.list");
         lists.push_back(folder + "/mimeapps.list");
         for (const std::string& list : lists) {
-            std::ifstream in(list);
-            std::string line;
             bool inDefaults = false;
-            while (std::getline(in, line)) {
+            for (std::string line : FileLines(list)) {
                 line = Trim(line);
                 if (!line.empty() && line.front() == '[') {
                     inDefaults = line == "[Default Applications]";
@@ -197,40 +206,72 @@ std::vector<std::string> LinuxProcessLauncher::DefaultApplications(const std::st
     return ids;
 }
 
-std::string LinuxProcessLauncher::DesktopEntryProgram(const std::string& desktopId)
+std::optional<ExecCommand> LinuxProcessLauncher::DesktopEntryCommand(const std::string& desktopId)
 {
     if (desktopId.empty() || desktopId.find('/') != std::string::npos)
-        return {};
+        return std::nullopt;
     for (const std::string& folder : DataFolders()) {
-        std::ifstream in(folder + "/applications/" + desktopId);
-        if (!in)
+        const std::string file = folder + "/applications/" + desktopId;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
             continue;
-        std::string line;
+        // The first entry of that id hides any later one.
+        ExecCommand command;
+        command.entryFile = file;
+        std::optional<std::string> exec;
         bool inEntry = false;
-        while (std::getline(in, line)) {
+        for (std::string line : FileLines(file)) {
             line = Trim(line);
             if (!line.empty() && line.front() == '[') {
                 inEntry = line == "[Desktop Entry]";
                 continue;
             }
-            if (inEntry && line.starts_with("Exec="))
-                return FirstExecWord(line.substr(5));
+            const size_t equals = line.find('=');
+            if (!inEntry || line.empty() || line.front() == '#' || equals == std::string::npos)
+                continue;
+            const std::string key = Trim(line.substr(0, equals));
+            const std::string value = UnescapeDesktopValue(Trim(line.substr(equals + 1)));
+            if (key == "Exec" && !exec)
+                exec = value;
+            else if (key == "Name" && command.name.empty())
+                command.name = value;
+            else if (key == "Icon" && command.icon.empty())
+                command.icon = value;
         }
-        return {};  // the first entry of that id hides any later one
+        if (!exec)
+            return std::nullopt;
+        std::optional<std::vector<std::string>> words = SplitExecValue(*exec);
+        if (!words)
+            return std::nullopt;
+        command.words = std::move(*words);
+        if (!ExpandExecCommand(command, "file:///", "/"))
+            return std::nullopt;
+        return command;
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string LinuxProcessLauncher::DefaultWebBrowser() const
+std::optional<ExecCommand> LinuxProcessLauncher::DefaultWebBrowser() const
 {
+    // The command's program as a full path, when it can be run.
+    const auto runnable = [this](ExecCommand command) -> std::optional<ExecCommand> {
+        if (command.words.empty())
+            return std::nullopt;
+        std::string program = FindOnPath(command.words.front());
+        if (program.empty())
+            return std::nullopt;
+        command.words.front() = std::move(program);
+        return command;
+    };
     // $BROWSER is a ":"-separated list of commands, the first that runs wins.
     for (const std::string& command : Split(Env("BROWSER"), ':'))
-        if (const std::string found = FindOnPath(FirstExecWord(command)); !found.empty())
+        if (auto found = runnable(ExecCommand{BrowserVariableWords(command), {}, {}, {}}))
             return found;
     for (const std::string& id : DefaultApplications("text/html"))
-        if (const std::string found = FindOnPath(DesktopEntryProgram(id)); !found.empty())
-            return found;
-    return FindOnPath("x-www-browser");
+        if (std::optional<ExecCommand> entry = DesktopEntryCommand(id))
+            if (auto found = runnable(std::move(*entry)))
+                return found;
+    return runnable(ExecCommand{{"x-www-browser"}, {}, {}, {}});
 }
 
 LaunchOutcome LinuxProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args,

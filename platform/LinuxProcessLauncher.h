@@ -28,7 +28,7 @@ public:
     LinuxProcessLauncher& operator=(const LinuxProcessLauncher&) = delete;
 
     std::string FindOnPath(const std::string& name) const override;
-    std::string DefaultWebBrowser() const override;
+    std::optional<ExecCommand> DefaultWebBrowser() const override;
     LaunchOutcome Start(const std::string& program, const std::vector<std::string>& args, int waitMs = 0,
                         Report report = {}) override;
 
@@ -36,10 +36,11 @@ public:
     // for mimeType, most preferred first, read from the config and data
     // folders of the XDG base directory variables.
     static std::vector<std::string> DefaultApplications(const std::string& mimeType);
-    // The program of the Desktop Entry with that id (the first word of its
-    // Exec key), looked for in the applications folders of the XDG data
-    // folders; empty when there is no such entry or it has no Exec.
-    static std::string DesktopEntryProgram(const std::string& desktopId);
+    // The command of the Desktop Entry with that id, looked for in the
+    // applications folders of the XDG data folders: its whole Exec value
+    // split into words (the program not looked up yet), its Name and Icon.
+    // Nothing when there is no such entry or its Exec cannot be used.
+    static std::optional<ExecCommand> DesktopEntryCommand(const std::string& desktopId);
 
 private:
     struct Mailbox;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/ExecCommand.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +31,10 @@ public:
     // executable file. Empty when there is none.
     virtual std::string FindOnPath(const std::string& name) const = 0;
 
-    // The full path of the user's default web browser; empty when the
-    // desktop names none that can be run.
-    virtual std::string DefaultWebBrowser() const = 0;
+    // The command of the user's default web browser, its first word the
+    // program's full path; nothing when the desktop names none that can be
+    // run.
+    virtual std::optional<ExecCommand> DefaultWebBrowser() const = 0;
 
     // Starts program (a full path) with args in a session of its own. It
     // inherits none of this process's descriptors but the standard output

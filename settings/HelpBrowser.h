@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/ExecCommand.h"
+
 #include <string>
 #include <vector>
 
@@ -33,9 +35,9 @@ std::string FileUrl(const std::string& absolutePath);
 
 // The browser that shows the page at path: with useNN the first lineage
 // browser on PATH; otherwise, or when none is there, the user's default web
-// browser, which needs the page to exist. Browser is written only when true
-// is returned.
-bool FindBrowser(const HelpEnvironment& env, const std::string& Path, bool UseNN, std::string& Browser);
+// browser, which needs the page to exist. Browser, its command with the
+// program's full path first, is written only when true is returned.
+bool FindBrowser(const HelpEnvironment& env, const std::string& Path, bool UseNN, ExecCommand& Browser);
 
 // Opens the help page at the anchor in a browser started for it. True when
 // the page was handed to a browser; false after the help failure message.

@@ -7,7 +7,8 @@
 # the message box appears when xdg-open cannot open it, also when it says so
 # only after a while, during which the window keeps answering. A browser
 # that stays holds none of the monitor's descriptors: a closed monitor can be
-# started again, a killed one loses its window.
+# started again, a killed one loses its window. A desktop entry that starts
+# the browser through a wrapper (flatpak run, env) is run whole.
 # Usage: test_help.sh PELORIN_BINARY
 source "${PELORIN_E2E_LIB:-$(dirname "$0")/lib.sh}"
 source "$(dirname "${PELORIN_E2E_LIB:-$0}")/window_helpers.sh"
@@ -104,6 +105,36 @@ touch "$E2E_TMP/xdg-open.go"
 expect "slow opener: its refusal brings the message" 10 message_box
 xdotool key Return
 expect "slow opener: OK closes the message box" 10 no_message_box
+close_monitor
+
+# The desktop's default browser behind a wrapper: the whole Exec line of its
+# entry is run, the page in place of the field code.
+unset BROWSER
+mkdir -p "$XDG_DATA_HOME/applications" "$E2E_TMP/wrappers"
+fake_program flatpak flatpak.log
+printf '[Desktop Entry]\nType=Application\nName=Firefox\nExec=%s\n' \
+    "flatpak run --branch=stable --arch=x86_64 --command=firefox --file-forwarding org.mozilla.firefox @@u %u @@" \
+    > "$XDG_DATA_HOME/applications/org.mozilla.firefox.desktop"
+printf '[Default Applications]\ntext/html=org.mozilla.firefox.desktop\n' > "$XDG_CONFIG_HOME/mimeapps.list"
+launch
+menu_item h
+expect "Flatpak entry: flatpak run gets the whole line with the page" 10 log_has flatpak.log \
+    "run --branch=stable --arch=x86_64 --command=firefox --file-forwarding org.mozilla.firefox @@u $PAGE_URL @@"
+check "Flatpak entry: no message box" no_message_box
+close_monitor
+
+# A snap entry starts with env, which only the monitor finds as a fake.
+printf '#!/bin/sh\necho "$*" >> "%s"\n' "$E2E_TMP/env.log" > "$E2E_TMP/wrappers/env"
+chmod +x "$E2E_TMP/wrappers/env"
+printf '[Desktop Entry]\nType=Application\nName=Firefox\nExec=%s\n' \
+    "env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop /snap/bin/firefox %u" \
+    > "$XDG_DATA_HOME/applications/firefox_firefox.desktop"
+printf '[Default Applications]\ntext/html=firefox_firefox.desktop\n' > "$XDG_CONFIG_HOME/mimeapps.list"
+PATH="$E2E_TMP/wrappers:$PATH" launch
+menu_item h
+expect "snap entry: env gets the whole line with the page" 10 log_has env.log \
+    "BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop /snap/bin/firefox $PAGE_URL"
+check "snap entry: no message box" no_message_box
 close_monitor
 
 e2e_finish

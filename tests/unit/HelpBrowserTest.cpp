@@ -80,14 +80,14 @@ TEST_F(HelpBrowserTest, UseNNTakesTheFirstLineageBrowserOnPath)
     launcher.defaultBrowser = "/usr/bin/default-browser";
     launcher.onPath = {{"firefox", "/usr/bin/firefox"}, {"firefox-esr", "/usr/bin/firefox-esr"},
                        {"seamonkey", "/opt/sm/seamonkey"}};
-    std::string browser;
+    ExecCommand browser;
     ASSERT_TRUE(FindBrowser(env, dir / "Pelorin.htm", true, browser));
-    EXPECT_EQ(browser, "/opt/sm/seamonkey");
+    EXPECT_EQ(browser.words, std::vector<std::string>{"/opt/sm/seamonkey"});
     EXPECT_EQ(launcher.defaultBrowserAsked, 0);
 
     launcher.onPath.erase("seamonkey");
     ASSERT_TRUE(FindBrowser(env, dir / "Pelorin.htm", true, browser));
-    EXPECT_EQ(browser, "/usr/bin/firefox");
+    EXPECT_EQ(browser.words, std::vector<std::string>{"/usr/bin/firefox"});
 }
 
 TEST_F(HelpBrowserTest, UseNNNeedsNoPageButFallsBackToTheDefaultBrowserWithoutALineageOne)
@@ -102,12 +102,12 @@ TEST_F(HelpBrowserTest, UseNNNeedsNoPageButFallsBackToTheDefaultBrowserWithoutAL
     // No lineage browser: the default one, which wants the page to be there.
     launcher.onPath.clear();
     launcher.started.clear();
-    std::string browser = "unchanged";
+    ExecCommand browser{{"unchanged"}, {}, {}, {}};
     EXPECT_FALSE(FindBrowser(env, dir / "Pelorin.htm", true, browser));
-    EXPECT_EQ(browser, "unchanged");
+    EXPECT_EQ(browser.words, std::vector<std::string>{"unchanged"});
     WritePage();
     ASSERT_TRUE(FindBrowser(env, dir / "Pelorin.htm", true, browser));
-    EXPECT_EQ(browser, "/usr/bin/default-browser");
+    EXPECT_EQ(browser.words.front(), "/usr/bin/default-browser");
 }
 
 TEST_F(HelpBrowserTest, MissingPageWithoutUseNNShowsTheMessageAndStartsNothing)
@@ -140,6 +140,29 @@ TEST_F(HelpBrowserTest, NoBrowserOrAFailedStartShowsTheMessageNamingTheFileAsGiv
     EXPECT_FALSE(ShowHelp(env, dir / "Other.htm", "", "", false));
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_NE(messages.shown[2].text.find("\n\"" + (dir / "Other.htm") + "\"\n"), std::string::npos);
+}
+
+TEST_F(HelpBrowserTest, TheWholeCommandOfTheBrowserEntryIsRun)
+{
+    const std::string page = WritePage();
+    const std::string url = FileUrl(page) + "#Gamensetsumei";
+    // A snap browser behind env, a Flatpak export behind flatpak run.
+    launcher.defaultBrowser = "/usr/bin/env";
+    launcher.defaultBrowserWords = {"BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
+                                    "/snap/bin/firefox", "%u"};
+    EXPECT_TRUE(ShowHelp(env, "Pelorin.htm", "", "Gamensetsumei", false));
+    launcher.defaultBrowser = "/usr/bin/flatpak";
+    launcher.defaultBrowserWords = {"run", "--branch=stable", "--file-forwarding", "org.mozilla.firefox", "@@u", "%u", "@@"};
+    EXPECT_TRUE(ShowHelp(env, "Pelorin.htm", "", "Gamensetsumei", false));
+    ASSERT_EQ(launcher.started.size(), 2u);
+    EXPECT_EQ(launcher.started[0].program, "/usr/bin/env");
+    EXPECT_EQ(launcher.started[0].args,
+              (std::vector<std::string>{"BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
+                                        "/snap/bin/firefox", url}));
+    EXPECT_EQ(launcher.started[1].program, "/usr/bin/flatpak");
+    EXPECT_EQ(launcher.started[1].args, (std::vector<std::string>{"run", "--branch=stable", "--file-forwarding",
+                                                                  "org.mozilla.firefox", "@@u", url, "@@"}));
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(HelpBrowserTest, QueryAndAnchorBothFollowThePage)

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -77,12 +78,20 @@ TEST(LinuxProcessLauncherTest, FindsExecutablesOnPathOnly)
     std::filesystem::current_path(cwd);
 }
 
+// The words of the default browser's command, none when there is none.
+std::vector<std::string> DefaultBrowserWords(const LinuxProcessLauncher& launcher)
+{
+    const std::optional<ExecCommand> command = launcher.DefaultWebBrowser();
+    return command ? command->words : std::vector<std::string>{};
+}
+
 TEST(LinuxProcessLauncherTest, DefaultBrowserComesFromBrowserThenMimeAppsThenTheAlternative)
 {
     ScratchDir dir;
     Script(dir, "bin/env-browser", "true");
     Script(dir, "bin/desktop-browser", "true");
     Script(dir, "bin/x-www-browser", "true");
+    Script(dir, "bin/env", "true");
     const ScopedEnv path("PATH", (dir / "bin").c_str());
     const ScopedEnv home("HOME", dir.Path().c_str());
     const ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").c_str());
@@ -93,24 +102,41 @@ TEST(LinuxProcessLauncherTest, DefaultBrowserComesFromBrowserThenMimeAppsThenThe
     LinuxProcessLauncher launcher;
 
     const ScopedEnv noBrowser("BROWSER", nullptr);
-    EXPECT_EQ(launcher.DefaultWebBrowser(), dir / "bin/x-www-browser");
+    EXPECT_EQ(DefaultBrowserWords(launcher), std::vector<std::string>{dir / "bin/x-www-browser"});
 
     dir.Write("share/applications/desk.desktop",
-              "[Desktop Entry]\nType=Application\nExec=\"desktop-browser\" %u\n[Desktop Action new]\nExec=other\n");
+              "[Desktop Entry]\nType=Application\nName=Desk\nIcon=desk\nExec=\"desktop-browser\" --new %u\n"
+              "[Desktop Action new]\nExec=other\n");
     dir.Write("share/applications/gone.desktop", "[Desktop Entry]\nExec=not-installed %u\n");
+    dir.Write("share/applications/broken.desktop", "[Desktop Entry]\nExec=\"desktop-browser %u\n");
     dir.Write("etc/mimeapps.list", "[Added Associations]\ntext/html=gone.desktop\n"
-                                   "[Default Applications]\ntext/html=gone.desktop;desk.desktop;\n");
+                                   "[Default Applications]\ntext/html=gone.desktop;broken.desktop;desk.desktop;\n");
     EXPECT_EQ(LinuxProcessLauncher::DefaultApplications("text/html"),
-              (std::vector<std::string>{"gone.desktop", "desk.desktop"}));
-    EXPECT_EQ(LinuxProcessLauncher::DesktopEntryProgram("desk.desktop"), "desktop-browser");
-    EXPECT_EQ(launcher.DefaultWebBrowser(), dir / "bin/desktop-browser");
+              (std::vector<std::string>{"gone.desktop", "broken.desktop", "desk.desktop"}));
+    const std::optional<ExecCommand> entry = LinuxProcessLauncher::DesktopEntryCommand("desk.desktop");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->words, (std::vector<std::string>{"desktop-browser", "--new", "%u"}));
+    EXPECT_EQ(entry->name, "Desk");
+    EXPECT_EQ(entry->icon, "desk");
+    EXPECT_EQ(entry->entryFile, dir / "share/applications/desk.desktop");
+    // An unclosed quote makes the entry unusable: the next one is taken.
+    EXPECT_FALSE(LinuxProcessLauncher::DesktopEntryCommand("broken.desktop"));
+    EXPECT_EQ(DefaultBrowserWords(launcher), (std::vector<std::string>{dir / "bin/desktop-browser", "--new", "%u"}));
+
+    // A wrapper is kept with all its words, its program looked up on PATH.
+    dir.Write("data/applications/snap.desktop",
+              "[Desktop Entry]\nExec=env BAMF_DESKTOP_FILE_HINT=/x.desktop /snap/bin/firefox %u\n");
+    dir.Write("config/mimeapps.list", "[Default Applications]\ntext/html=snap.desktop\n");
+    EXPECT_EQ(DefaultBrowserWords(launcher),
+              (std::vector<std::string>{dir / "bin/env", "BAMF_DESKTOP_FILE_HINT=/x.desktop", "/snap/bin/firefox", "%u"}));
 
     // The user's desktop-specific list comes before everything else.
     dir.Write("config/test-mimeapps.list", "[Default Applications]\ntext/html=mine.desktop\n");
     EXPECT_EQ(LinuxProcessLauncher::DefaultApplications("text/html").front(), "mine.desktop");
 
-    const ScopedEnv browser("BROWSER", "not-there:env-browser %s");
-    EXPECT_EQ(launcher.DefaultWebBrowser(), dir / "bin/env-browser");
+    // $BROWSER's "%s" stands for the URL.
+    const ScopedEnv browser("BROWSER", "not-there:env-browser --x=50% %s");
+    EXPECT_EQ(DefaultBrowserWords(launcher), (std::vector<std::string>{dir / "bin/env-browser", "--x=50%%", "%u"}));
 }
 
 // The event loop of a test: reports the launcher posts wait here until the
