@@ -87,10 +87,13 @@ std::string Trim(const std::string& text)
 }
 
 // The lines of a small text file, read close-on-exec; none when it cannot be
-// read.
+// read or is no plain file (a FIFO in its place would hang the window).
 std::vector<std::string> FileLines(const std::string& path)
 {
     constexpr size_t kMaxSize = 1 << 20;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return {};
     return Split(ReadWholeFile(path, kMaxSize).value_or(""), '\n');
 }
 
