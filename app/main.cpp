@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 
 int main(int argc, char* argv[])
@@ -68,7 +69,11 @@ int main(int argc, char* argv[])
         InstanceLock lock(InstanceLock::DefaultPath(lit::MutexName));
         SDRLink shortcut;
         std::vector<std::string> args(argv + 1, argv + argc);
-        LinuxProcessLauncher launcher;
+        // A started program's report comes from a thread of its own; the
+        // window hears it from its event loop.
+        LinuxProcessLauncher launcher([&app](std::function<void()> task) {
+            QMetaObject::invokeMethod(&app, std::move(task), Qt::QueuedConnection);
+        });
         TFormServices services{memory, store, windows, lock, shortcut, std::move(args), ProgramFolder(), launcher};
 
         TFormPLN* form = nullptr;

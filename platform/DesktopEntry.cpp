@@ -105,9 +105,12 @@ std::string ToUtf8(std::string_view s)
     return out;
 }
 
-// A program path that is not UTF-8 cannot be written into the file as it is.
-// The shell rebuilds it instead from printf's octal escapes, which are plain
-// ASCII; the "x" keeps $(...) from eating a line end the path ends with.
+// A program path that is not UTF-8 cannot be written into the file as it is,
+// and one holding '%' cannot either: its "%%" is right for the launch, but
+// GLib looks for the program before it expands field codes, finds no file
+// named with "%%" and refuses the whole entry. The shell rebuilds such a path
+// instead from printf's octal escapes, which are plain ASCII without '%'; the
+// "x" keeps $(...) from eating a line end the path ends with.
 std::string ShellStarter(std::string_view programPath)
 {
     std::string format;
@@ -127,7 +130,8 @@ std::string ShellStarter(std::string_view programPath)
 std::string ExecValue(const std::string& programPath, const std::string& arguments)
 {
     // The arguments follow "sh", which the shell takes as its $0.
-    std::string exec = IsUtf8(programPath)
+    const bool plain = IsUtf8(programPath) && programPath.find('%') == std::string::npos;
+    std::string exec = plain
         ? QuoteExecArgument(programPath)
         : "/bin/sh -c " + QuoteExecArgument(ShellStarter(programPath)) + " sh";
     std::size_t pos = arguments.find_first_not_of(kBlanks);

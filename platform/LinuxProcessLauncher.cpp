@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "platform/LinuxProcessLauncher.h"
 
-#include "shared/FileDescriptor.h"
+#include "platform/KernelFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <poll.h>
+#include <filesystem>
+#include <mutex>
+#include <pthread.h>
+#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -81,68 +86,62 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// The first word of an Exec value: a quoted word loses its quotes and the
-// backslash escapes inside them.
-std::string FirstExecWord(const std::string& exec)
+// The lines of a small text file, read close-on-exec; none when it cannot be
+// read or is no plain file (a FIFO in its place would hang the window).
+std::vector<std::string> FileLines(const std::string& path)
 {
-    const std::string value = Trim(exec);
-    if (value.empty())
+    constexpr size_t kMaxSize = 1 << 20;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
         return {};
-    if (value.front() != '"')
-        return value.substr(0, value.find_first_of(" \t"));
-    std::string word;
-    for (size_t i = 1; i < value.size(); ++i) {
-        if (value[i] == '"')
-            return word;
-        if (value[i] == '\\' && i + 1 < value.size())
-            ++i;
-        word += value[i];
-    }
-    return {};  // an unclosed quote is no program
+    return Split(ReadWholeFile(path, kMaxSize).value_or(""), '\n');
 }
 
-// Writes the whole buffer, or as much as a closed reader lets through.
-void WriteAll(int fd, const void* data, size_t size)
+// The Exec words of a command from $BROWSER, where "%s" stands for the URL.
+std::vector<std::string> BrowserVariableWords(const std::string& command)
 {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
+    std::vector<std::string> words;
+    for (const std::string& word : Split(command, ' ')) {
+        if (word.empty())
             continue;
-        if (written <= 0)
-            return;
-        bytes += written;
-        size -= static_cast<size_t>(written);
+        std::string exec;
+        for (size_t i = 0; i < word.size(); ++i) {
+            if (word.compare(i, 2, "%s") == 0) {
+                exec += "%u";
+                ++i;
+            } else {
+                exec += word[i] == '%' ? "%%" : std::string(1, word[i]);
+            }
+        }
+        words.push_back(exec);
     }
-}
-
-// Reads exactly size bytes; false at end of file or on error first.
-bool ReadAll(int fd, void* data, size_t size)
-{
-    char* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = read(fd, bytes, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool MakePipe(FileDescriptor& readEnd, FileDescriptor& writeEnd)
-{
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return false;
-    readEnd = FileDescriptor(fds[0]);
-    writeEnd = FileDescriptor(fds[1]);
-    return true;
+    return words;
 }
 
 } // namespace
+
+struct LinuxProcessLauncher::Mailbox {
+    std::mutex mutex;
+    Post post;
+
+    void Deliver(std::function<void()> task)
+    {
+        const std::lock_guard lock(mutex);
+        if (post)
+            post(std::move(task));
+    }
+};
+
+LinuxProcessLauncher::LinuxProcessLauncher(Post post) : mailbox_(std::make_shared<Mailbox>())
+{
+    mailbox_->post = std::move(post);
+}
+
+LinuxProcessLauncher::~LinuxProcessLauncher()
+{
+    const std::lock_guard lock(mailbox_->mutex);
+    mailbox_->post = nullptr;
+}
 
 std::string LinuxProcessLauncher::FindOnPath(const std::string& name) const
 {
@@ -191,10 +190,8 @@ std::vector<std::string> LinuxProcessLauncher::DefaultApplications(const std::st
             lists.push_back(folder + "/" + desktop + "-mimeapps.list");
         lists.push_back(folder + "/mimeapps.list");
         for (const std::string& list : lists) {
-            std::ifstream in(list);
-            std::string line;
             bool inDefaults = false;
-            while (std::getline(in, line)) {
+            for (std::string line : FileLines(list)) {
                 line = Trim(line);
                 if (!line.empty() && line.front() == '[') {
                     inDefaults = line == "[Default Applications]";
@@ -212,121 +209,136 @@ std::vector<std::string> LinuxProcessLauncher::DefaultApplications(const std::st
     return ids;
 }
 
-std::string LinuxProcessLauncher::DesktopEntryProgram(const std::string& desktopId)
+std::optional<ExecCommand> LinuxProcessLauncher::DesktopEntryCommand(const std::string& desktopId)
 {
     if (desktopId.empty() || desktopId.find('/') != std::string::npos)
-        return {};
+        return std::nullopt;
     for (const std::string& folder : DataFolders()) {
-        std::ifstream in(folder + "/applications/" + desktopId);
-        if (!in)
+        const std::string file = folder + "/applications/" + desktopId;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
             continue;
-        std::string line;
+        // The first entry of that id hides any later one.
+        ExecCommand command;
+        command.entryFile = file;
+        std::optional<std::string> exec;
         bool inEntry = false;
-        while (std::getline(in, line)) {
+        for (std::string line : FileLines(file)) {
             line = Trim(line);
             if (!line.empty() && line.front() == '[') {
                 inEntry = line == "[Desktop Entry]";
                 continue;
             }
-            if (inEntry && line.starts_with("Exec="))
-                return FirstExecWord(line.substr(5));
+            const size_t equals = line.find('=');
+            if (!inEntry || line.empty() || line.front() == '#' || equals == std::string::npos)
+                continue;
+            const std::string key = Trim(line.substr(0, equals));
+            const std::string value = UnescapeDesktopValue(Trim(line.substr(equals + 1)));
+            if (key == "Exec" && !exec)
+                exec = value;
+            else if (key == "Name" && command.name.empty())
+                command.name = value;
+            else if (key == "Icon" && command.icon.empty())
+                command.icon = value;
         }
-        return {};  // the first entry of that id hides any later one
+        if (!exec)
+            return std::nullopt;
+        std::optional<std::vector<std::string>> words = SplitExecValue(*exec);
+        if (!words)
+            return std::nullopt;
+        command.words = std::move(*words);
+        if (!ExpandExecCommand(command, "file:///", "/"))
+            return std::nullopt;
+        return command;
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string LinuxProcessLauncher::DefaultWebBrowser() const
+std::optional<ExecCommand> LinuxProcessLauncher::DefaultWebBrowser() const
 {
+    // The command's program as a full path, when it can be run.
+    const auto runnable = [this](ExecCommand command) -> std::optional<ExecCommand> {
+        if (command.words.empty())
+            return std::nullopt;
+        std::string program = FindOnPath(command.words.front());
+        if (program.empty())
+            return std::nullopt;
+        command.words.front() = std::move(program);
+        return command;
+    };
     // $BROWSER is a ":"-separated list of commands, the first that runs wins.
     for (const std::string& command : Split(Env("BROWSER"), ':'))
-        if (const std::string found = FindOnPath(FirstExecWord(command)); !found.empty())
+        if (auto found = runnable(ExecCommand{BrowserVariableWords(command), {}, {}, {}}))
             return found;
     for (const std::string& id : DefaultApplications("text/html"))
-        if (const std::string found = FindOnPath(DesktopEntryProgram(id)); !found.empty())
-            return found;
-    return FindOnPath("x-www-browser");
+        if (std::optional<ExecCommand> entry = DesktopEntryCommand(id))
+            if (auto found = runnable(std::move(*entry)))
+                return found;
+    return runnable(ExecCommand{{"x-www-browser"}, {}, {}, {}});
 }
 
 LaunchOutcome LinuxProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args,
-                                          int waitMs)
+                                          int waitMs, Report report)
 {
-    // Everything the children need is made before forking: between fork and
-    // exec only async-signal-safe calls are allowed in a threaded process.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
-    FileDescriptor nullInput(open("/dev/null", O_RDONLY | O_CLOEXEC));
-    FileDescriptor execRead, execWrite, statusRead, statusWrite;
-    if (nullInput.Get() < 0 || !MakePipe(execRead, execWrite) || !MakePipe(statusRead, statusWrite))
+    // posix_spawn runs nothing of ours between the start of the child and
+    // the program: no copy of this process ever holds our descriptors (the
+    // single-copy lock, the X connection) for longer than that. Every
+    // descriptor is opened close-on-exec anyway; those a library may have
+    // opened without are closed here. A session of its own keeps the
+    // terminal's signals to us away from it.
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return LaunchOutcome::NotStarted;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return LaunchOutcome::NotStarted;
+    }
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    const bool prepared = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0
+        && posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0
+        && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0
+        && posix_spawnattr_setsigmask(&attributes, &none) == 0
+        && posix_spawnattr_setsigdefault(&attributes, &all) == 0;
+    pid_t child = -1;
+    // The exec's own failure (a missing or unrunnable file) comes back here.
+    const int error = prepared ? posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ) : -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
         return LaunchOutcome::NotStarted;
 
-    // Three generations: the first child exits at once, so that the program
-    // is no child of ours and needs no reaping; the second, in a session of
-    // its own, waits for the program and reports its exit status; the third
-    // becomes the program, or reports why exec failed.
-    const pid_t first = fork();
-    if (first < 0)
-        return LaunchOutcome::NotStarted;
-    if (first == 0) {
-        // A session of its own: no terminal signals from ours reach it.
-        setsid();
-        const pid_t watcher = fork();
-        if (watcher != 0)
-            _exit(watcher < 0 ? 1 : 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            struct sigaction defaults {};
-            defaults.sa_handler = SIG_DFL;
-            sigaction(SIGPIPE, &defaults, nullptr);
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            dup2(nullInput.Get(), STDIN_FILENO);
-            // Descriptors the monitor holds (its lock, its store) must not
-            // live on in the browser.
-            close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-            execve(program.c_str(), argv.data(), environ);
-            const int error = errno;
-            WriteAll(execWrite.Get(), &error, sizeof error);
-            _exit(127);
-        }
-        close(execWrite.Get());
-        if (child < 0)
-            _exit(1);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGPIPE, &ignore, nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    auto reap = [child, started, waitMs, report = std::move(report), mailbox = mailbox_] {
         int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        pid_t ended;
+        while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
-        WriteAll(statusWrite.Get(), &status, sizeof status);
-        _exit(0);
+        if (!report)
+            return;
+        LaunchOutcome outcome = LaunchOutcome::Running;
+        if (ended == child && std::chrono::steady_clock::now() - started <= std::chrono::milliseconds(waitMs))
+            outcome = (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? LaunchOutcome::Succeeded : LaunchOutcome::Failed;
+        mailbox->Deliver([report, outcome] { report(outcome); });
+    };
+    // The waiting thread takes no signal: they stay with the threads that
+    // expect them.
+    sigset_t saved;
+    pthread_sigmask(SIG_SETMASK, &all, &saved);
+    try {
+        std::thread(std::move(reap)).detach();
+    } catch (const std::system_error&) {
+        // No thread to wait: the program still runs, and is reaped when
+        // this process ends.
     }
-
-    execWrite = FileDescriptor();
-    statusWrite = FileDescriptor();
-    int firstStatus = 0;
-    while (waitpid(first, &firstStatus, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(firstStatus) || WEXITSTATUS(firstStatus) != 0)
-        return LaunchOutcome::NotStarted;
-    // The exec pipe closes without a word when exec succeeded.
-    int execError = 0;
-    if (ReadAll(execRead.Get(), &execError, sizeof execError))
-        return LaunchOutcome::NotStarted;
-    if (waitMs <= 0)
-        return LaunchOutcome::Running;
-
-    pollfd ready{statusRead.Get(), POLLIN, 0};
-    int polled;
-    while ((polled = poll(&ready, 1, waitMs)) < 0 && errno == EINTR) {
-    }
-    int status = 0;
-    if (polled <= 0 || !ReadAll(statusRead.Get(), &status, sizeof status))
-        return LaunchOutcome::Running;
-    return (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? LaunchOutcome::Succeeded : LaunchOutcome::Failed;
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    return LaunchOutcome::Running;
 }

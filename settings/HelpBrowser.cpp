@@ -7,14 +7,15 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
 // How long the address opener may take to say that nothing can open the
-// address. It may also stay until the browser it started ends, so running
-// on after this long counts as success.
-constexpr int kOpenerWaitMs = 3000;
+// address. Without a desktop it runs the browser itself and ends with it, so
+// an end after this long is the browser's, not a refusal of the address.
+constexpr int kOpenerWaitMs = 10000;
 
 constexpr const char* kHelpBrowserLine = "ＷＷＷブラウザ（ＮetscapeＮavigator4.5以上推奨）で";
 
@@ -93,12 +94,12 @@ std::string HomePageFailureMessage(const std::string& url)
     return Failure("作者のホームページに接続できません。", url);
 }
 
-bool FindBrowser(const HelpEnvironment& env, const std::string& Path, bool UseNN, std::string& Browser)
+bool FindBrowser(const HelpEnvironment& env, const std::string& Path, bool UseNN, ExecCommand& Browser)
 {
     if (UseNN) {
         for (const std::string& name : env.lineageBrowsers) {
             if (std::string found = env.launcher.FindOnPath(name); !found.empty()) {
-                Browser = std::move(found);
+                Browser = ExecCommand{{std::move(found)}, {}, {}, {}};
                 return true;
             }
         }
@@ -107,10 +108,10 @@ bool FindBrowser(const HelpEnvironment& env, const std::string& Path, bool UseNN
     // page that is there.
     if (!PageExists(Path))
         return false;
-    std::string found = env.launcher.DefaultWebBrowser();
-    if (found.empty())
+    std::optional<ExecCommand> found = env.launcher.DefaultWebBrowser();
+    if (!found || found->words.empty())
         return false;
-    Browser = std::move(found);
+    Browser = std::move(*found);
     return true;
 }
 
@@ -120,17 +121,20 @@ bool ShowHelp(const HelpEnvironment& env, const std::string& FileName, const std
     try {
         const std::string Path = HelpPagePath(FileName, env.programFolder);
         const std::string suffix = HelpSuffix(Query, Anchor);
-        std::string Browser;
+        ExecCommand Browser;
         if (FindBrowser(env, Path, UseNN, Browser)) {
             // The browser's conversation service is chosen as ever, but there
             // is no conversation to hold with it here: no browser on this
             // platform answers one, so the page always goes on the command
             // line of a browser started for it.
-            [[maybe_unused]] const std::string service = BrowserService(Browser);
+            [[maybe_unused]] const std::string service = BrowserService(Browser.words.front());
             // The resolved page as a URL: the bare name would be looked for
-            // in whatever folder the monitor was started from.
+            // in whatever folder the monitor was started from. The whole
+            // command is run, so that a browser behind a wrapper (env,
+            // flatpak run) gets the page too.
             const std::string page = std::filesystem::absolute(Path).lexically_normal().string();
-            if (env.launcher.Start(Browser, {FileUrl(page) + suffix}, 0) != LaunchOutcome::NotStarted)
+            const std::optional<std::vector<std::string>> line = ExpandExecCommand(Browser, FileUrl(page) + suffix, page);
+            if (line && env.launcher.Start(line->front(), {line->begin() + 1, line->end()}) != LaunchOutcome::NotStarted)
                 return true;
         }
     } catch (const std::exception&) {
@@ -144,8 +148,13 @@ bool OpenHomePage(const HelpEnvironment& env, const std::string& Url)
 {
     try {
         if (const std::string opener = env.launcher.FindOnPath(env.urlOpener); !opener.empty()) {
-            const LaunchOutcome outcome = env.launcher.Start(opener, {Url}, kOpenerWaitMs);
-            if (outcome == LaunchOutcome::Running || outcome == LaunchOutcome::Succeeded)
+            // The window goes on answering while the opener works; its
+            // refusal, when it comes, brings the message then.
+            const auto refused = [Url](LaunchOutcome outcome) {
+                if (outcome == LaunchOutcome::Failed || outcome == LaunchOutcome::NotStarted)
+                    MsgBox(HomePageFailureMessage(Url), "", MB_OK | MB_ICONEXCLAMATION);
+            };
+            if (env.launcher.Start(opener, {Url}, kOpenerWaitMs, refused) != LaunchOutcome::NotStarted)
                 return true;
         }
     } catch (const std::exception&) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/ExecCommand.h"
+
 #include <string>
 #include <vector>
 
@@ -33,17 +35,18 @@ std::string FileUrl(const std::string& absolutePath);
 
 // The browser that shows the page at path: with useNN the first lineage
 // browser on PATH; otherwise, or when none is there, the user's default web
-// browser, which needs the page to exist. Browser is written only when true
-// is returned.
-bool FindBrowser(const HelpEnvironment& env, const std::string& Path, bool UseNN, std::string& Browser);
+// browser, which needs the page to exist. Browser, its command with the
+// program's full path first, is written only when true is returned.
+bool FindBrowser(const HelpEnvironment& env, const std::string& Path, bool UseNN, ExecCommand& Browser);
 
 // Opens the help page at the anchor in a browser started for it. True when
 // the page was handed to a browser; false after the help failure message.
 bool ShowHelp(const HelpEnvironment& env, const std::string& FileName, const std::string& Query,
               const std::string& Anchor, bool UseNN);
 
-// Hands the address to the desktop's opener. True when it took it; false
-// after the home page failure message.
+// Hands the address to the desktop's opener without waiting for it. True
+// when the opener started: the home page failure message comes later if it
+// refuses the address; false after that message when it could not start.
 bool OpenHomePage(const HelpEnvironment& env, const std::string& Url);
 
 // The two failure messages, four lines each.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <exception>
 #include <pthread.h>
@@ -217,6 +218,7 @@ void XsmpClient::Open(const std::string& address)
     free(clientId);
     SetProperties();
 
+    fcntl(IceConnectionNumber(SmcGetIceConnection(connection_)), F_SETFD, FD_CLOEXEC);  // no started program keeps it
     notifier_ = new QSocketNotifier(IceConnectionNumber(SmcGetIceConnection(connection_)), QSocketNotifier::Read,
                                     this);
     connect(notifier_, &QSocketNotifier::activated, this, &XsmpClient::OnReadable);

@@ -36,3 +36,28 @@ message_box() {
     return 1
 }
 no_message_box() { ! message_box >/dev/null; }
+
+# staying_program NAME LOG: like fake_program, but it then stays, as a
+# browser does, until it is ended; its pid in $E2E_TMP/NAME.pid.
+staying_program() {
+    local name=$1 log=$2
+    mkdir -p "$E2E_TMP/fakebin"
+    printf '#!/bin/sh\necho $$ > "%s"\necho "$*" >> "%s"\nexec sleep 300\n' \
+        "$E2E_TMP/$name.pid" "$E2E_TMP/$log" > "$E2E_TMP/fakebin/$name"
+    chmod +x "$E2E_TMP/fakebin/$name"
+}
+
+# gated_program NAME LOG STATUS: like fake_program, but it ends with STATUS
+# only once $E2E_TMP/NAME.go exists (at most a minute later).
+gated_program() {
+    local name=$1 log=$2 status=$3
+    mkdir -p "$E2E_TMP/fakebin"
+    printf '#!/bin/sh\necho "$*" >> "%s"\ni=0\nwhile [ ! -e "%s" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\nexit %s\n' \
+        "$E2E_TMP/$log" "$E2E_TMP/$name.go" "$status" > "$E2E_TMP/fakebin/$name"
+    chmod +x "$E2E_TMP/fakebin/$name"
+}
+
+menu_closed() { ! menu_open; }
+
+# The monitor's windows of that process, mapped or not, are gone.
+no_window_of() { [ -z "$(xdotool search --all --pid "$1" 2>/dev/null)" ]; }

@@ -262,31 +262,42 @@ std::pair<int, std::string> RunCommand(const std::string& command)
     return {::pclose(pipe), output};
 }
 
-TEST_F(DesktopEntryTest, AProgramFolderNamedInAnotherEncodingStillGivesAValidEntryThatStartsIt)
+TEST_F(DesktopEntryTest, AnyProgramFolderNameGivesAValidEntryThatGLibStarts)
 {
     if (RunCommand("command -v desktop-file-validate && command -v gio").first != 0)
         GTEST_SKIP() << "desktop-file-validate or gio missing (scripts/deps.sh test)";
-    // "é" in Latin-1, as a folder copied from an old disk may be named, plus
-    // the characters the shell and the Exec quoting treat specially.
-    const fs::path folder = temp_.Path() / "caf\xe9 'a' \"b\" $x %u \\ 100%";
-    fs::create_directories(folder);
-    const fs::path program = folder / "pelorin";
-    const fs::path out = temp_.Path() / "started";
-    std::ofstream(program) << "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > '" << out.string() << "'\n";
-    fs::permissions(program, fs::perms::owner_all);
+    // The characters the shell and the Exec quoting treat specially, "%"
+    // (which GLib refused in a program path), and "é" in Latin-1, as a folder
+    // copied from an old disk may be named.
+    const std::string folders[] = {
+        "100% a",
+        "a \"b\" 'c' %u 100%",
+        "caf\xe9 'a' \"b\" $x %u \\ 100%",
+    };
+    int run = 0;
+    for (const std::string& name : folders) {
+        SCOPED_TRACE(name);
+        const fs::path folder = temp_.Path() / name;
+        fs::create_directories(folder);
+        const fs::path program = folder / "pelorin";
+        const fs::path out = temp_.Path() / ("started" + std::to_string(++run));
+        std::ofstream(program) << "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > '" << out.string() << "'\n";
+        fs::permissions(program, fs::perms::owner_all);
 
-    ASSERT_TRUE(WriteShortcut(Entry(), program.string(), " /SDR /M ", "ペロ\xffリン",
-                              program.string() + "へのｼｮｰﾄｶｯﾄ"));
-    const auto [status, report] = RunCommand("desktop-file-validate '" + Entry().string() + "'");
-    EXPECT_EQ(status, 0) << report;
-    EXPECT_EQ(report, "");
+        ASSERT_TRUE(WriteShortcut(Entry(), program.string(), " /SDR /M ", "ペロ\xffリン",
+                                  program.string() + "へのｼｮｰﾄｶｯﾄ"));
+        const auto [status, report] = RunCommand("desktop-file-validate '" + Entry().string() + "'");
+        EXPECT_EQ(status, 0) << report;
+        EXPECT_EQ(report, "");
 
-    // GLib's launcher reads the Exec line as a desktop would at login.
-    ASSERT_EQ(RunCommand("gio launch '" + Entry().string() + "'").first, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ReadFile(out).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(ReadFile(out), program.string() + "|/SDR|/M|");
+        // GLib's launcher reads the Exec line as a desktop would at login.
+        const auto [launched, said] = RunCommand("gio launch '" + Entry().string() + "'");
+        ASSERT_EQ(launched, 0) << said;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ReadFile(out).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(ReadFile(out), program.string() + "|/SDR|/M|");
+    }
 }
 
 TEST_F(DesktopEntryTest, DeleteRemovesEntryAndIgnoresMissingOrBadPaths)

@@ -80,14 +80,14 @@ TEST_F(HelpBrowserTest, UseNNTakesTheFirstLineageBrowserOnPath)
     launcher.defaultBrowser = "/usr/bin/default-browser";
     launcher.onPath = {{"firefox", "/usr/bin/firefox"}, {"firefox-esr", "/usr/bin/firefox-esr"},
                        {"seamonkey", "/opt/sm/seamonkey"}};
-    std::string browser;
+    ExecCommand browser;
     ASSERT_TRUE(FindBrowser(env, dir / "Pelorin.htm", true, browser));
-    EXPECT_EQ(browser, "/opt/sm/seamonkey");
+    EXPECT_EQ(browser.words, std::vector<std::string>{"/opt/sm/seamonkey"});
     EXPECT_EQ(launcher.defaultBrowserAsked, 0);
 
     launcher.onPath.erase("seamonkey");
     ASSERT_TRUE(FindBrowser(env, dir / "Pelorin.htm", true, browser));
-    EXPECT_EQ(browser, "/usr/bin/firefox");
+    EXPECT_EQ(browser.words, std::vector<std::string>{"/usr/bin/firefox"});
 }
 
 TEST_F(HelpBrowserTest, UseNNNeedsNoPageButFallsBackToTheDefaultBrowserWithoutALineageOne)
@@ -102,12 +102,12 @@ TEST_F(HelpBrowserTest, UseNNNeedsNoPageButFallsBackToTheDefaultBrowserWithoutAL
     // No lineage browser: the default one, which wants the page to be there.
     launcher.onPath.clear();
     launcher.started.clear();
-    std::string browser = "unchanged";
+    ExecCommand browser{{"unchanged"}, {}, {}, {}};
     EXPECT_FALSE(FindBrowser(env, dir / "Pelorin.htm", true, browser));
-    EXPECT_EQ(browser, "unchanged");
+    EXPECT_EQ(browser.words, std::vector<std::string>{"unchanged"});
     WritePage();
     ASSERT_TRUE(FindBrowser(env, dir / "Pelorin.htm", true, browser));
-    EXPECT_EQ(browser, "/usr/bin/default-browser");
+    EXPECT_EQ(browser.words.front(), "/usr/bin/default-browser");
 }
 
 TEST_F(HelpBrowserTest, MissingPageWithoutUseNNShowsTheMessageAndStartsNothing)
@@ -142,6 +142,29 @@ TEST_F(HelpBrowserTest, NoBrowserOrAFailedStartShowsTheMessageNamingTheFileAsGiv
     EXPECT_NE(messages.shown[2].text.find("\n\"" + (dir / "Other.htm") + "\"\n"), std::string::npos);
 }
 
+TEST_F(HelpBrowserTest, TheWholeCommandOfTheBrowserEntryIsRun)
+{
+    const std::string page = WritePage();
+    const std::string url = FileUrl(page) + "#Gamensetsumei";
+    // A snap browser behind env, a Flatpak export behind flatpak run.
+    launcher.defaultBrowser = "/usr/bin/env";
+    launcher.defaultBrowserWords = {"BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
+                                    "/snap/bin/firefox", "%u"};
+    EXPECT_TRUE(ShowHelp(env, "Pelorin.htm", "", "Gamensetsumei", false));
+    launcher.defaultBrowser = "/usr/bin/flatpak";
+    launcher.defaultBrowserWords = {"run", "--branch=stable", "--file-forwarding", "org.mozilla.firefox", "@@u", "%u", "@@"};
+    EXPECT_TRUE(ShowHelp(env, "Pelorin.htm", "", "Gamensetsumei", false));
+    ASSERT_EQ(launcher.started.size(), 2u);
+    EXPECT_EQ(launcher.started[0].program, "/usr/bin/env");
+    EXPECT_EQ(launcher.started[0].args,
+              (std::vector<std::string>{"BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
+                                        "/snap/bin/firefox", url}));
+    EXPECT_EQ(launcher.started[1].program, "/usr/bin/flatpak");
+    EXPECT_EQ(launcher.started[1].args, (std::vector<std::string>{"run", "--branch=stable", "--file-forwarding",
+                                                                  "org.mozilla.firefox", "@@u", url, "@@"}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(HelpBrowserTest, QueryAndAnchorBothFollowThePage)
 {
     const std::string page = WritePage();
@@ -151,7 +174,7 @@ TEST_F(HelpBrowserTest, QueryAndAnchorBothFollowThePage)
     EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{FileUrl(page) + "?v=2#Windowtab"});
 }
 
-TEST_F(HelpBrowserTest, HomePageGoesToTheOpenerAndFailsWithItsMessage)
+TEST_F(HelpBrowserTest, HomePageGoesToTheOpenerAndFailsWithItsMessageWhenItSaysSo)
 {
     const std::string url = "https://example.org/p/";
     const std::string failure = "作者のホームページに接続できません。\n"
@@ -161,17 +184,32 @@ TEST_F(HelpBrowserTest, HomePageGoesToTheOpenerAndFailsWithItsMessage)
     // No opener on PATH.
     EXPECT_FALSE(OpenHomePage(env, url));
     EXPECT_TRUE(launcher.started.empty());
+    ASSERT_EQ(messages.shown.size(), 1u);
 
+    // An opener that cannot be run at all.
     launcher.onPath = {{"xdg-open", "/usr/bin/xdg-open"}};
-    for (const LaunchOutcome outcome : {LaunchOutcome::Running, LaunchOutcome::Succeeded}) {
-        launcher.outcome = outcome;
+    launcher.outcome = LaunchOutcome::NotStarted;
+    EXPECT_FALSE(OpenHomePage(env, url));
+    ASSERT_EQ(messages.shown.size(), 2u);
+
+    // A started opener: the call returns at once, before its end is known,
+    // and only a refusal of the address brings the message, when it comes.
+    launcher.outcome = LaunchOutcome::Running;
+    launcher.started.clear();
+    const struct {
+        LaunchOutcome reported;
+        bool message;
+    } ends[] = {{LaunchOutcome::Succeeded, false}, {LaunchOutcome::Running, false}, {LaunchOutcome::Failed, true}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(static_cast<int>(end.reported));
+        const size_t before = messages.shown.size();
         EXPECT_TRUE(OpenHomePage(env, url));
+        EXPECT_EQ(messages.shown.size(), before);
+        ASSERT_TRUE(launcher.started.back().report);
+        launcher.started.back().report(end.reported);
+        EXPECT_EQ(messages.shown.size(), before + (end.message ? 1 : 0));
     }
-    for (const LaunchOutcome outcome : {LaunchOutcome::NotStarted, LaunchOutcome::Failed}) {
-        launcher.outcome = outcome;
-        EXPECT_FALSE(OpenHomePage(env, url));
-    }
-    ASSERT_EQ(launcher.started.size(), 4u);
+    ASSERT_EQ(launcher.started.size(), 3u);
     EXPECT_EQ(launcher.started[0].program, "/usr/bin/xdg-open");
     EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{url});
     EXPECT_GT(launcher.started[0].waitMs, 0);

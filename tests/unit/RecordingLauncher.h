@@ -4,6 +4,7 @@
 #include "platform/ProcessLauncher.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@ public:
         std::string program;
         std::vector<std::string> args;
         int waitMs;
+        Report report;
     };
 
     std::map<std::string, std::string> onPath;  // name -> full path
-    std::string defaultBrowser;
+    std::string defaultBrowser;                   // its program; none when empty
+    std::vector<std::string> defaultBrowserWords; // the words of its Exec after the program
     LaunchOutcome outcome = LaunchOutcome::Running;
     std::vector<Started> started;
     mutable int defaultBrowserAsked = 0;
@@ -27,14 +30,20 @@ public:
         const auto found = onPath.find(name);
         return found == onPath.end() ? std::string() : found->second;
     }
-    std::string DefaultWebBrowser() const override
+    std::optional<ExecCommand> DefaultWebBrowser() const override
     {
         ++defaultBrowserAsked;
-        return defaultBrowser;
+        if (defaultBrowser.empty())
+            return std::nullopt;
+        ExecCommand command{{defaultBrowser}, "Browser", "browser-icon", "/usr/share/applications/b.desktop"};
+        command.words.insert(command.words.end(), defaultBrowserWords.begin(), defaultBrowserWords.end());
+        return command;
     }
-    LaunchOutcome Start(const std::string& program, const std::vector<std::string>& args, int waitMs) override
+    // The report is kept for the test to give when it likes.
+    LaunchOutcome Start(const std::string& program, const std::vector<std::string>& args, int waitMs,
+                        Report report) override
     {
-        started.push_back({program, args, waitMs});
+        started.push_back({program, args, waitMs, std::move(report)});
         return outcome;
     }
 };
