@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/MountTable.h"
+#include "platform/KernelFile.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -52,17 +51,16 @@ std::string WithoutFinalSlash(std::string_view path)
 
 bool ReadsOne(const std::string& file)
 {
-    std::ifstream in(file);
-    char c = 0;
-    return in.get(c) && c == '1';
+    const auto text = ReadWholeFile(file, 16);
+    return text && !text->empty() && text->front() == '1';
 }
 
 } // namespace
 
 MountTable MountTable::Current()
 {
-    std::ifstream in("/proc/self/mountinfo");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A machine with thousands of mounts stays well inside this bound.
+    const std::string text = ReadWholeFile("/proc/self/mountinfo", 16 << 20).value_or(std::string());
     return Parse(text, [](const std::string& majorMinor) {
         // A partition's own folder has no "removable"; its disk's has.
         const std::string dev = "/sys/dev/block/" + majorMinor;
