@@ -11,6 +11,7 @@
 #include "ui_FormSetting.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
@@ -315,29 +316,54 @@ void TFormSetting::FormMouseUp()
         Dismissal = TModalResult::Cancel;
 }
 
+const QWidget* TFormSetting::ClickTarget(const QWidget* widget) const
+{
+    while (widget && widget != this && !widget->isEnabled())
+        widget = widget->parentWidget();
+    return widget ? widget : this;
+}
+
 void TFormSetting::mousePressEvent(QMouseEvent* event)
 {
-    // Presses that a child passed on are not the form's own.
-    if (!childAt(event->position().toPoint()))
+    // Clicks that a child passed on are not the form's own.
+    if (ClickTarget(childAt(event->position().toPoint())) == this)
         FormMouseDown(event->button());
     QDialog::mousePressEvent(event);
 }
 
 void TFormSetting::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!childAt(event->position().toPoint()))
+    if (ClickTarget(childAt(event->position().toPoint())) == this)
         FormMouseUp();
     QDialog::mouseReleaseEvent(event);
 }
 
 bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
 {
+    const QWidget* target = ClickTarget(static_cast<QWidget*>(watched));
+    // A disabled control's click is its container's: the form's own when
+    // it sits on the form (counted here, as a disabled button keeps its
+    // clicks from the form), nothing when it sits on a page.
+    const bool counts = target == watched || target == this;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        FormMouseDown(static_cast<QMouseEvent*>(event)->button());
+        if (counts)
+            FormMouseDown(static_cast<QMouseEvent*>(event)->button());
+        if (target != watched)
+            return true;
         break;
     case QEvent::MouseButtonRelease:
-        FormMouseUp();
+        if (counts)
+            FormMouseUp();
+        if (target != watched)
+            return true;
+        break;
+    case QEvent::ContextMenu:
+        // The edit's menu opens at the right press and takes the release
+        // that follows, so the menu's opening stands for the release.
+        if (watched == ui->EditInterval && target == watched
+            && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse)
+            FormMouseUp();
         break;
     case QEvent::KeyPress:
         if (watched == ui->EditInterval) {

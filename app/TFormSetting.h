@@ -88,6 +88,9 @@ private:
     void FormMouseDown(Qt::MouseButton button);
     void FormMouseUp();
     bool SliderTracking() const;
+    // Who sees a click on widget (null: the form's background): a disabled
+    // control sees none, the first enabled container around it does.
+    const QWidget* ClickTarget(const QWidget* widget) const;
 
     std::unique_ptr<Ui::FormSetting> ui;
     TModalResult Dismissal = TModalResult::None;
