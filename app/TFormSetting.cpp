@@ -2,6 +2,7 @@
 #include "app/TFormSetting.h"
 
 #include "app/TSettingTarget.h"
+#include "components/OwnedDialogWindow.h"
 #include "components/TFileSel.h"
 #include "components/TStrokeBar.h"
 #include "platform/qt/FontChoice.h"
@@ -12,8 +13,10 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <optional>
 
@@ -39,10 +42,12 @@ TFormSetting::TFormSetting(QWidget* parent)
 {
     ui->setupUi(this);
     setFont(WithInstalledGothic(font()));
-    // A window of its own with a minimise box and no resizing.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+    // A dialog of the application with a minimise box and no resizing,
+    // without a task-bar button of its own.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(449, 246);
+    Window = new OwnedDialogWindow(*this);
     // The monitor window alone decides when the program ends: an open
     // dialog does not keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -276,8 +281,12 @@ void TFormSetting::showEvent(QShowEvent* event)
 {
     // A window restored from the task bar is shown again by the window
     // system; only a dialog made visible again refills its controls.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // Centred on the screen every time it is shown again.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        Window->Centre(screen ? screen->geometry() : QRect(), size());
+    }
     QDialog::showEvent(event);
 }
 

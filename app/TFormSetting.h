@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class OwnedDialogWindow;
 class TFileSel;
 class TSettingTarget;
 namespace Ui {
@@ -97,4 +98,6 @@ private:
     // A right press was seen while the slider was not being stroked.
     bool RButtonDown = false;
     std::optional<HelpEnvironment> Help;
+    // Off the task bar, centred at each showing.
+    OwnedDialogWindow* Window = nullptr;
 };

@@ -409,6 +409,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RightClickCase>& info) { return std::string(info.param.name); });
 #undef CONTROL
 
+// The dialog opens centred on the screen (800 x 800, no frames offscreen)
+// every time, even after the user moved it; as a dialog it belongs to the
+// application's window group rather than having a task-bar button.
+TEST(FormSettingWindow, CentredAtEveryOpening)
+{
+    TFormSetting dialog;
+    EXPECT_EQ(dialog.windowType(), Qt::Dialog);
+    const QPoint centred((800 - 449) / 2, (800 - 246) / 2);
+    for (int opening = 1; opening <= 3; ++opening) {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.frameGeometry().topLeft(), centred) << opening;
+        dialog.move(20, 30);
+        // Closed by the close box the second time, only hidden otherwise.
+        if (opening == 2)
+            dialog.close();
+        else
+            dialog.hide();
+    }
+}
+
 TEST_F(FormSettingTest, MouseOverBoxFollowsTheLayout)
 {
     Open();
