@@ -349,28 +349,28 @@ void TFormSetting::mouseReleaseEvent(QMouseEvent* event)
 
 bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
 {
-    const QWidget* target = ClickTarget(static_cast<QWidget*>(watched));
-    // A disabled control's click is its container's: the form's own when
-    // it sits on the form (counted here, as a disabled button keeps its
-    // clicks from the form), nothing when it sits on a page.
-    const bool counts = target == watched || target == this;
+    const auto* control = static_cast<const QWidget*>(watched);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (counts)
-            FormMouseDown(static_cast<QMouseEvent*>(event)->button());
-        if (target != watched)
+    case QEvent::MouseButtonRelease: {
+        // A disabled control's click is its container's: the form's own
+        // when it sits on the form (counted here, as a disabled button keeps
+        // its clicks from the form), nobody's when it sits on a page.
+        const QWidget* target = ClickTarget(control);
+        if (target == control || target == this) {
+            if (event->type() == QEvent::MouseButtonPress)
+                FormMouseDown(static_cast<QMouseEvent*>(event)->button());
+            else
+                FormMouseUp();
+        }
+        if (target != control)
             return true;
         break;
-    case QEvent::MouseButtonRelease:
-        if (counts)
-            FormMouseUp();
-        if (target != watched)
-            return true;
-        break;
+    }
     case QEvent::ContextMenu:
         // The edit's menu opens at the right press and takes the release
         // that follows, so the menu's opening stands for the release.
-        if (watched == ui->EditInterval && target == watched
+        if (control == ui->EditInterval && control->isEnabled()
             && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse)
             FormMouseUp();
         break;
