@@ -2,6 +2,7 @@
 #include "app/TFormSetting.h"
 
 #include "app/TSettingTarget.h"
+#include "components/OwnedDialogWindow.h"
 #include "components/TFileSel.h"
 #include "components/TStrokeBar.h"
 #include "platform/qt/FontChoice.h"
@@ -11,8 +12,11 @@
 #include "ui_FormSetting.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <optional>
 
@@ -38,10 +42,12 @@ TFormSetting::TFormSetting(QWidget* parent)
 {
     ui->setupUi(this);
     setFont(WithInstalledGothic(font()));
-    // A window of its own with a minimise box and no resizing.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+    // A dialog of the application with a minimise box and no resizing,
+    // without a task-bar button of its own.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(449, 246);
+    Window = new OwnedDialogWindow(*this);
     // The monitor window alone decides when the program ends: an open
     // dialog does not keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -275,8 +281,12 @@ void TFormSetting::showEvent(QShowEvent* event)
 {
     // A window restored from the task bar is shown again by the window
     // system; only a dialog made visible again refills its controls.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // Centred on the screen every time it is shown again.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        Window->Centre(screen ? screen->geometry() : QRect(), size());
+    }
     QDialog::showEvent(event);
 }
 
@@ -315,29 +325,54 @@ void TFormSetting::FormMouseUp()
         Dismissal = TModalResult::Cancel;
 }
 
+const QWidget* TFormSetting::ClickTarget(const QWidget* widget) const
+{
+    while (widget && widget != this && !widget->isEnabled())
+        widget = widget->parentWidget();
+    return widget ? widget : this;
+}
+
 void TFormSetting::mousePressEvent(QMouseEvent* event)
 {
-    // Presses that a child passed on are not the form's own.
-    if (!childAt(event->position().toPoint()))
+    // Clicks that a child passed on are not the form's own.
+    if (ClickTarget(childAt(event->position().toPoint())) == this)
         FormMouseDown(event->button());
     QDialog::mousePressEvent(event);
 }
 
 void TFormSetting::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!childAt(event->position().toPoint()))
+    if (ClickTarget(childAt(event->position().toPoint())) == this)
         FormMouseUp();
     QDialog::mouseReleaseEvent(event);
 }
 
 bool TFormSetting::eventFilter(QObject* watched, QEvent* event)
 {
+    const auto* control = static_cast<const QWidget*>(watched);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        FormMouseDown(static_cast<QMouseEvent*>(event)->button());
+    case QEvent::MouseButtonRelease: {
+        // A disabled control's click is its container's: the form's own
+        // when it sits on the form (counted here, as a disabled button keeps
+        // its clicks from the form), nobody's when it sits on a page.
+        const QWidget* target = ClickTarget(control);
+        if (target == control || target == this) {
+            if (event->type() == QEvent::MouseButtonPress)
+                FormMouseDown(static_cast<QMouseEvent*>(event)->button());
+            else
+                FormMouseUp();
+        }
+        if (target != control)
+            return true;
         break;
-    case QEvent::MouseButtonRelease:
-        FormMouseUp();
+    }
+    case QEvent::ContextMenu:
+        // The edit's menu opens at the right press and takes the release
+        // that follows, so the menu's opening stands for the release.
+        if (control == ui->EditInterval && control->isEnabled()
+            && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse)
+            FormMouseUp();
         break;
     case QEvent::KeyPress:
         if (watched == ui->EditInterval) {

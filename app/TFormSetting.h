@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class OwnedDialogWindow;
 class TFileSel;
 class TSettingTarget;
 namespace Ui {
@@ -88,10 +89,15 @@ private:
     void FormMouseDown(Qt::MouseButton button);
     void FormMouseUp();
     bool SliderTracking() const;
+    // Who sees a click on widget (null: the form's background): a disabled
+    // control sees none, the first enabled container around it does.
+    const QWidget* ClickTarget(const QWidget* widget) const;
 
     std::unique_ptr<Ui::FormSetting> ui;
     TModalResult Dismissal = TModalResult::None;
     // A right press was seen while the slider was not being stroked.
     bool RButtonDown = false;
     std::optional<HelpEnvironment> Help;
+    // Off the task bar, centred at each showing.
+    OwnedDialogWindow* Window = nullptr;
 };

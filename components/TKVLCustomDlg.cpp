@@ -2,6 +2,7 @@
 #include "components/TKVLCustomDlg.h"
 
 #include "components/ApplicationForms.h"
+#include "components/OwnedDialogWindow.h"
 #include "shared/MsgBox.h"
 
 #include <QDialog>
@@ -88,15 +89,6 @@ Enum ReadBack(const QWidget& form, const char* name, Enum fallback)
     return stored.isValid() ? static_cast<Enum>(stored.toInt()) : fallback;
 }
 
-// Puts the outer top-left of the window at point. Before the native window
-// exists move() places the frame; afterwards it places the client, and the
-// window system is asked again for the frame (it answers later).
-void MoveFrame(QWidget& form, QPoint point)
-{
-    form.move(point);
-    if (QWindow* window = form.windowHandle())
-        window->setFramePosition(point);
-}
 } // namespace
 
 TKVLCustomDlg::TKVLCustomDlg(QObject* owner) : QObject(owner) {}
@@ -147,6 +139,7 @@ void TKVLCustomDlg::Create()
         throw DialogCreateError();
     }
     FormOwner_ = ApplicationForms::Owns(Form_) ? ApplicationForms::Owner() : Form_->parent();
+    Window_ = new OwnedDialogWindow(*Form_);
     PropToDialog();
 }
 
@@ -165,7 +158,7 @@ void TKVLCustomDlg::PropToDialog()
     // The default placements leave the place to the window manager and the
     // centred ones are placed when the form is shown.
     if (Position_ == TPosition::poDesigned)
-        MoveFrame(form, QPoint(Left_, Top_));
+        OwnedDialogWindow::MoveFrame(form, QPoint(Left_, Top_));
 
     // Changing the flags of a shown window hides it and makes a new native
     // window; only do it when they really change.
@@ -214,14 +207,6 @@ void TKVLCustomDlg::Hide(bool copyBack)
         DialogToProp();
 }
 
-QPoint TKVLCustomDlg::CentredPlace(QSize outer) const
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    const QSize area = ScreenSize();
-    return origin + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
-}
-
 void TKVLCustomDlg::PlaceForm()
 {
     if (Form_->isVisible())
@@ -229,34 +214,9 @@ void TKVLCustomDlg::PlaceForm()
     const TPosition position = ReadBack(*Form_, kPosition, Position_);
     if (position != TPosition::poScreenCenter && position != TPosition::poDesktopCenter)
         return;
-    // The frame of a window not yet mapped is unknown: the outer size of the
-    // design stands in for it until the window manager has framed it.
-    const QWindow* window = Form_->windowHandle();
-    const bool framed = window && window->isVisible() && !window->frameMargins().isNull();
-    QSize outer = Form_->frameGeometry().size();
-    if (!framed)
-        outer = outer.expandedTo(QSize(DialogWidth_, DialogHeight_));
-    MoveFrame(*Form_, CentredPlace(outer));
-    if (!framed && !RecentreOnFrame_) {
-        RecentreOnFrame_ = true;
-        Form_->installEventFilter(this);
-    }
-}
-
-bool TKVLCustomDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    // Framing moves the client inside the frame; the frame is known then.
-    if (RecentreOnFrame_ && Form_ && watched == Form_ && event->type() == QEvent::Move && Form_->isVisible()) {
-        const QWindow* window = Form_->windowHandle();
-        if (window && !window->frameMargins().isNull()) {
-            RecentreOnFrame_ = false;
-            Form_->removeEventFilter(this);
-            const QPoint place = CentredPlace(Form_->frameGeometry().size());
-            if (place != Form_->pos())
-                MoveFrame(*Form_, place);
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    Window_->Centre(QRect(origin, ScreenSize()), QSize(DialogWidth_, DialogHeight_));
 }
 
 void TKVLCustomDlg::Show()

@@ -11,6 +11,8 @@
 
 #include <QDialog>
 
+class OwnedDialogWindow;
+
 // Title-bar buttons of a dialog form.
 enum class TBorderIcon : uint8_t { biSystemMenu = 0x01, biMinimize = 0x02, biMaximize = 0x04, biHelp = 0x08 };
 using TBorderIcons = QFlags<TBorderIcon>;
@@ -109,13 +111,9 @@ protected:
     // Left and Top that centre the dialog's outer size on the screen.
     void CentreOnScreen();
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Puts a form about to become visible where Position says.
     void PlaceForm();
-    // The centred place for the form's outer size.
-    QPoint CentredPlace(QSize outer) const;
 
     QObject* FormOwner_ = nullptr;
     QString Caption_;
@@ -129,7 +127,6 @@ private:
     TFormStyle FormStyle_ = TFormStyle::fsNormal;
     TPosition Position_ = TPosition::poDesigned;
     QPointer<QDialog> Form_;
-    // Centred before the window manager framed the window: centred again
-    // once the frame is known.
-    bool RecentreOnFrame_ = false;
+    // The form's window rules; it lives and goes with the form.
+    QPointer<OwnedDialogWindow> Window_;
 };

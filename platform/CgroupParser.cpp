@@ -58,6 +58,14 @@ bool IsPlainGroupPath(std::string_view path)
     }
 }
 
+// Whether path is folder or lies below it; both are plain absolute paths.
+bool IsAtOrBelow(std::string_view path, std::string_view folder)
+{
+    if (folder == "/" || path == folder)
+        return true;
+    return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
+}
+
 // mountinfo writes blank, tab, line feed and backslash as \ooo.
 std::optional<std::string> Unescape(std::string_view field)
 {
@@ -144,6 +152,14 @@ std::vector<CgroupMount> ParseCgroupMounts(std::string_view text)
         TakeUntil(line, ' ');  // source
         const std::string_view superOptions = TakeUntil(line, ' ');
 
+        std::optional<std::string> point = Unescape(fields[4]);
+        if (!point || !IsPlainGroupPath(*point))
+            continue;
+        // Whatever is mounted here, of any type, covers what was mounted
+        // earlier at this point or below it: the kernel lists mounts in the
+        // order they were made, so the visible one is the last listed.
+        std::erase_if(mounts, [&](const CgroupMount& earlier) { return IsAtOrBelow(earlier.MountPoint, *point); });
+
         CgroupMount mount;
         if (type == "cgroup2")
             mount.Hierarchy = CgroupHierarchy::Unified;
@@ -152,8 +168,7 @@ std::vector<CgroupMount> ParseCgroupMounts(std::string_view text)
         else
             continue;
         std::optional<std::string> root = Unescape(fields[3]);
-        std::optional<std::string> point = Unescape(fields[4]);
-        if (!root || !point || !IsPlainGroupPath(*root) || !IsPlainGroupPath(*point))
+        if (!root || !IsPlainGroupPath(*root))
             continue;
         mount.Root = std::move(*root);
         mount.MountPoint = std::move(*point);

@@ -35,7 +35,9 @@ struct CgroupMount {
 };
 // The cgroup2 mounts and the legacy mounts carrying the memory controller, in
 // file order, from /proc/self/mountinfo. Octal escapes (\040 for a blank) in
-// the paths are decoded.
+// the paths are decoded. Only the mounts in sight are kept: one that a later
+// mount covers (at the same point, as a container's group folder bound over
+// the whole hierarchy, or at a folder above it) shows nothing.
 std::vector<CgroupMount> ParseCgroupMounts(std::string_view text);
 
 // The folder of group inside mount (MountPoint plus the part of group below

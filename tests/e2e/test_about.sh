@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The about box on a real X server under openbox: the menu item opens one box
-# centred on the screen with the program's name, version and title; a second
-# click brings the same box back, restored when minimised; OK hides it; and
-# the program ends cleanly, with the box open, by closing its main window and
-# at the end of the session.
+# centred on the screen with the program's name, version and title, without a
+# task-bar button of its own; a second click brings the same box back,
+# restored when minimised; OK hides it; and the program ends cleanly, with
+# the box open, by closing its main window and at the end of the session.
 # Usage: test_about.sh PELORIN_BINARY
 source "${PELORIN_E2E_LIB:-$(dirname "$0")/lib.sh}"
 source "$(dirname "${PELORIN_E2E_LIB:-$0}")/window_helpers.sh"
@@ -37,6 +37,17 @@ centred() {
     local dx=$((2 * x + w - 1280)) dy=$((2 * y + h - 1024))
     [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
 }
+# The box belongs to the program's one task-bar button: transient for the
+# program's window group, with no button of its own.
+window_prop() { xprop -id "$1" "$2" 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+in_program_group() { [ -n "$(window_prop "$1" WM_TRANSIENT_FOR)" ] \
+    && [ "$(window_prop "$1" WM_TRANSIENT_FOR)" = "$(window_prop "$WID" WM_CLIENT_LEADER)" ]; }
+taskbar_entries() {
+    local w
+    for w in $(xprop -root _NET_CLIENT_LIST | sed 's/^[^#]*#//; s/,/ /g'); do
+        has_state "$w" _NET_WM_STATE_SKIP_TASKBAR || echo "$w"
+    done | wc -l
+}
 open_about() {
     menu_item a
     expect "the about box is shown" 10 about_shown
@@ -49,6 +60,9 @@ open_about
 check "one about box" test "$(about_windows | wc -l)" -eq 1
 expect "it is centred on the screen" 10 centred "$ABOUT"
 check "it is a dialog window" sh -c "xprop -id $ABOUT _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG"
+check "it is transient for the program's window group" in_program_group "$ABOUT"
+check "it keeps off the task bar" has_state "$ABOUT" _NET_WM_STATE_SKIP_TASKBAR
+check "one task-bar entry: the monitor's" test "$(taskbar_entries)" = 1
 
 # Minimised, then chosen again: the same box, restored.
 xdotool windowminimize "$ABOUT"

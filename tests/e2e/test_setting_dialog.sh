@@ -7,7 +7,8 @@
 # dialog; the settings reach the store only when the program ends. Export
 # through the file dialog writes the 40-byte default file, and an import of
 # a file written by hand changes the window only at OK. A message of the
-# file dialog opens over it.
+# file dialog opens over it. The dialog opens centred every time and has
+# no task-bar button of its own.
 # Usage: test_setting_dialog.sh PELORIN_BINARY
 source "${PELORIN_E2E_LIB:-$(dirname "$0")/lib.sh}"
 source "$(dirname "${PELORIN_E2E_LIB:-$0}")/window_helpers.sh"
@@ -21,6 +22,26 @@ dialog_window() {
 dialog_shown() { [ -n "$(dialog_window)" ]; }
 dialog_hidden() { [ -z "$(dialog_window)" ]; }
 dialog_count() { xdotool search --all --pid "$PELORIN_PID" --name 'ペロリンの設定' 2>/dev/null | wc -l; }
+# A dialog belongs to the program's one task-bar button: transient for the
+# program's window group, with no button of its own.
+window_prop() { xprop -id "$1" "$2" 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+in_program_group() { [ -n "$(window_prop "$1" WM_TRANSIENT_FOR)" ] \
+    && [ "$(window_prop "$1" WM_TRANSIENT_FOR)" = "$(window_prop "$WID" WM_CLIENT_LEADER)" ]; }
+# How many managed windows a task bar shows a button for.
+taskbar_entries() {
+    local w
+    for w in $(xprop -root _NET_CLIENT_LIST | sed 's/^[^#]*#//; s/,/ /g'); do
+        has_state "$w" _NET_WM_STATE_SKIP_TASKBAR || echo "$w"
+    done | wc -l
+}
+# The outer rectangle's centre lies on the screen's centre, give or take a pixel.
+centred() {
+    local x y w h
+    read -r x y w h <<<"$(outer_geometry "$1")"
+    [ -n "${h:-}" ] || return 1
+    local dx=$((2 * x + w - 1280)) dy=$((2 * y + h - 1024))
+    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
+}
 focused_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # The id a second copy activates names the monitor's window as it is now.
 published_is_current() {
@@ -59,6 +80,11 @@ expect "framed at the stored corner" 10 outer_corner_is "$WID" "100 50"
 expect "framed: a border" 10 extents_not "$WID" "0 0 0 0"
 
 open_dialog
+check "the dialog is transient for the program's window group" in_program_group "$DLG"
+check "the dialog keeps off the task bar" has_state "$DLG" _NET_WM_STATE_SKIP_TASKBAR
+check "one task-bar entry: the monitor's" test "$(taskbar_entries)" = 1
+expect "the first opening is centred on its framed size" 10 centred "$DLG"
+FIRST_PLACE=$(outer_geometry "$DLG")
 # Alt+W focuses the layout list; Down chooses the next layout; Alt+A applies.
 keys alt+w Down alt+a
 expect "borderless at once" 10 extents_are "$WID" "0 0 0 0"
@@ -102,6 +128,8 @@ expect "OK: back to layout 2 once the pointer has left" 10 client_size_is "$WID"
 
 open_dialog
 check "the second opening shows the same dialog" test "$(dialog_count)" = 1
+expect "the second opening lands where the first did" 10 outer_is "$DLG" "$FIRST_PLACE"
+check "the second opening keeps off the task bar" has_state "$DLG" _NET_WM_STATE_SKIP_TASKBAR
 # Esc cancels: the record in force stays.
 keys alt+w Up Up Escape
 expect "Esc hides the dialog" 10 dialog_hidden
@@ -198,6 +226,9 @@ expect "import then OK: off the task bar" 10 has_state "$WID" _NET_WM_STATE_SKIP
 expect "import then OK: the outer corner unmoved" 10 outer_corner_is "$WID" "200 120"
 # The monitor closed while the dialog is open still ends the program.
 open_dialog
+# With the monitor off the task bar the dialog shows no button either.
+check "monitor off the task bar: the dialog in the program's group" in_program_group "$DLG"
+check "monitor off the task bar: no task-bar entry at all" test "$(taskbar_entries)" = 0
 close_monitor
 check "the imported layout stored at the end" test "$(stored_dword Pref BaseWinStyle)" = 8
 check "the file dialog's folder stored at the end" grep -q "\"EHFolder\"=\"$FILES\"" "$(STORE_FILE)"

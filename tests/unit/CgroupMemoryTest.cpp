@@ -219,6 +219,25 @@ std::vector<CgroupCase> CgroupCases()
          LegacyGroup(kMem, kLegacyMax, 1 * GiB, kLegacyMax, 1280 * MiB,
                      LegacyStat(2 * GiB, 3 * GiB, 100 * MiB)),
          Reading(1124 * MiB, 2 * GiB, SwapStatus{1 * GiB, 256 * MiB})},
+        // A container's view: its group's folder bound over the whole
+        // hierarchy at the same point. The bound mount, listed last, is the
+        // one in sight; the whole hierarchy under it shows nothing.
+        {"LegacyGroupBoundOverTheWholeHierarchy", kMachine,
+         "35 31 0:32 / /sys/fs/cgroup/memory ro,nosuid - cgroup cgroup rw,memory\n"
+         "48 35 0:32 /docker/abc /sys/fs/cgroup/memory ro,nosuid - cgroup cgroup rw,memory\n",
+         "9:memory:/docker/abc\n",
+         LegacyGroup(kMem, 250 * MiB, 100 * MiB, kLegacyMax, 100 * MiB, LegacyStat(250 * MiB, kLegacyMax, 10 * MiB)),
+         Reading(160 * MiB, 250 * MiB, SwapStatus{8 * GiB, 2 * GiB})},
+        {"UnifiedGroupBoundOverTheWholeHierarchy", kMachine,
+         "30 23 0:26 / /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw\n"
+         "51 30 0:26 /user.slice/user-1000.slice/session-2.scope /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw\n",
+         kSessionGroup, UnifiedGroup(kCg, Figure(250 * MiB), 100 * MiB, 10 * MiB),
+         Reading(160 * MiB, 250 * MiB, SwapStatus{8 * GiB, 2 * GiB})},
+        // Something else mounted later over the folder above the hierarchy
+        // hides it: no group is in sight, whatever lies below.
+        {"HierarchyCoveredByALaterMountAbove", kMachine,
+         std::string(kUnifiedMounts) + "60 22 0:40 / /sys/fs rw - tmpfs tmpfs rw\n", kSessionGroup,
+         With(unlimited, UnifiedGroup(kScope, Figure(1 * GiB), 600 * MiB, 100 * MiB)), kMachineReading},
         // Without swap accounting the memsw files are absent: the machine's swap.
         {"LegacyWithoutSwapAccounting", kMachine, kHybridMounts, kLegacyGroup,
          [] {
@@ -370,6 +389,30 @@ TEST(CgroupParser, MountsDecodeEscapesAndSkipOthers)
     EXPECT_EQ(mounts[1].Hierarchy, CgroupHierarchy::LegacyMemory);
     EXPECT_EQ(mounts[1].Root, "/a");
     EXPECT_EQ(mounts[1].MountPoint, "/sys/fs/cgroup/memory");
+}
+
+// The visible mount at a point is the last one listed there or at a folder
+// above it; a later mount beside it (a longer name sharing the start) or
+// below it covers nothing.
+TEST(CgroupParser, MountsInSightOnly)
+{
+    const std::vector<CgroupMount> mounts = ParseCgroupMounts(
+        "1 0 0:1 / /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n"
+        "2 0 0:2 / /a/b rw - cgroup2 none rw\n"
+        "3 0 0:3 / /c rw - cgroup2 none rw\n"
+        "4 1 0:1 /docker/abc /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n"
+        "5 0 0:5 / /a rw - tmpfs tmpfs rw\n"
+        "6 0 0:6 / /cd rw - tmpfs tmpfs rw\n"
+        "7 3 0:7 / /c/d rw - tmpfs tmpfs rw\n"
+        "8 5 0:8 /x /a/b rw - cgroup2 none rw\n");
+    ASSERT_EQ(mounts.size(), 3u);
+    EXPECT_EQ(mounts[0].MountPoint, "/c");
+    EXPECT_EQ(mounts[1].Root, "/docker/abc");
+    EXPECT_EQ(mounts[1].MountPoint, "/sys/fs/cgroup/memory");
+    EXPECT_EQ(mounts[2].Root, "/x");
+    EXPECT_EQ(mounts[2].MountPoint, "/a/b");
+    // A later mount on / covers everything before it.
+    EXPECT_TRUE(ParseCgroupMounts("1 0 0:1 / /a rw - cgroup2 none rw\n2 0 0:2 / / rw - ext4 /dev/x rw\n").empty());
 }
 
 TEST(CgroupParser, GroupFolderBelowTheMountRoot)

@@ -8,9 +8,12 @@
 #include "components/TStrokeBar.h"
 #include "ui_FormSetting.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -294,6 +297,138 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](const FakeMonitor& m, const TFormSetting&) { EXPECT_EQ(m.applies, 0); }}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+// A right click through the dialog's window, as the window system delivers
+// it: a control's menu opens at the press and takes the release. The click
+// counts as Cancel on the form's background and on the controls that pass
+// their clicks to the form, while they are enabled; a disabled control sees
+// no click, which goes to the container around it (the form for the help
+// button, a page for the others, and a page passes nothing on).
+struct RightClickCase {
+    const char* name;
+    QWidget* (*control)(const Ui::FormSetting&);  // null: the form's background
+    bool intervalEnabled;
+    int layout;  // 2 enables the mouse-over box, 0 disables it
+    bool helpEnabled;
+    bool cancels;
+};
+
+void PrintTo(const RightClickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RightClickRule : public FormSettingTest, public ::testing::WithParamInterface<RightClickCase> {
+public:
+    // Presses the right button at point of the dialog's window and releases
+    // it where the window system would send the release: into a menu the
+    // press opened (then closed), else to the window. Whether a menu opened.
+    bool RightClickAt(QPoint point)
+    {
+        QWindow* window = dialog.windowHandle();
+        bool menu = false;
+        QTimer closer;
+        closer.setInterval(1);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup || menu)
+                return;
+            menu = true;
+            QTest::mouseRelease(window, Qt::RightButton, {}, point);
+            popup->close();
+        });
+        closer.start();
+        QTest::mousePress(window, Qt::RightButton, {}, point);
+        closer.stop();
+        if (!menu)
+            QTest::mouseRelease(window, Qt::RightButton, {}, point);
+        return menu;
+    }
+};
+
+TEST_P(RightClickRule, CountsAsCancel)
+{
+    const RightClickCase& k = GetParam();
+    TCustomSet s;
+    s.RegularUpdate = k.intervalEnabled;
+    s.BaseWinStyle = k.layout;
+    dialog.CustomSet = s;
+    Open();
+    c().ButtonHelp->setEnabled(k.helpEnabled);
+    QWidget* control = k.control ? k.control(c()) : nullptr;
+    for (QWidget* page : {c().TaWindow, c().TaOther}) {
+        if (control && page->isAncestorOf(control))
+            SelectPage(page);
+    }
+    ASSERT_TRUE(!control || control->isVisible());
+    // The control's centre, or a spot of the form right of the buttons.
+    const QPoint point = control ? control->mapTo(&dialog, control->rect().center()) : QPoint(440, 240);
+    ASSERT_EQ(dialog.childAt(point) == nullptr, control == nullptr);
+    ASSERT_TRUE(!control || dialog.childAt(point) == control || control->isAncestorOf(dialog.childAt(point)));
+
+    const bool menu = RightClickAt(point);
+    EXPECT_EQ(dialog.ModalResult(),
+              k.cancels ? TFormSetting::TModalResult::Cancel : TFormSetting::TModalResult::None);
+    EXPECT_TRUE(dialog.isVisible());
+    // The interval edit keeps its own menu.
+    EXPECT_EQ(menu, control == c().EditInterval && k.intervalEnabled);
+}
+
+#define CONTROL(name) [](const Ui::FormSetting& f) -> QWidget* { return f.name; }
+INSTANTIATE_TEST_SUITE_P(
+    Controls, RightClickRule,
+    ::testing::Values(
+        RightClickCase{"FormBackground", nullptr, true, 0, true, true},
+        RightClickCase{"ButtonOk", CONTROL(ButtonOk), true, 0, true, true},
+        RightClickCase{"ButtonCancel", CONTROL(ButtonCancel), true, 0, true, true},
+        RightClickCase{"ButtonHelp", CONTROL(ButtonHelp), true, 0, true, true},
+        RightClickCase{"DisabledButtonHelpPassesToTheForm", CONTROL(ButtonHelp), true, 0, false, true},
+        RightClickCase{"Label2", CONTROL(Label2), true, 0, true, true},
+        RightClickCase{"CBoxStayOnTop", CONTROL(CBoxStayOnTop), true, 0, true, true},
+        RightClickCase{"CBoxInsideDesktop", CONTROL(CBoxInsideDesktop), true, 0, true, true},
+        RightClickCase{"CBoxUnTaskBar", CONTROL(CBoxUnTaskBar), true, 0, true, true},
+        RightClickCase{"Label1", CONTROL(Label1), true, 0, true, true},
+        RightClickCase{"CBoxRegularUpdate", CONTROL(CBoxRegularUpdate), true, 0, true, true},
+        RightClickCase{"LabelInterval", CONTROL(LabelInterval), true, 0, true, true},
+        RightClickCase{"EditInterval", CONTROL(EditInterval), true, 0, true, true},
+        RightClickCase{"DisabledLabelInterval", CONTROL(LabelInterval), false, 0, true, false},
+        RightClickCase{"DisabledEditInterval", CONTROL(EditInterval), false, 0, true, false},
+        RightClickCase{"DisabledSBarInterval", CONTROL(SBarInterval), false, 0, true, false},
+        RightClickCase{"SBarInterval", CONTROL(SBarInterval), true, 0, true, false},
+        RightClickCase{"CBoxMOExpDiffe", CONTROL(CBoxMOExpDiffe), true, 2, true, false},
+        RightClickCase{"DisabledCBoxMOExpDiffe", CONTROL(CBoxMOExpDiffe), true, 0, true, false},
+        RightClickCase{"ButtonApply", CONTROL(ButtonApply), true, 0, true, false},
+        RightClickCase{"ButtonDefault", CONTROL(ButtonDefault), true, 0, true, false},
+        RightClickCase{"ButtonImport", CONTROL(ButtonImport), true, 0, true, false},
+        RightClickCase{"ButtonExport", CONTROL(ButtonExport), true, 0, true, false},
+        RightClickCase{"CBoxBaseWinStyle", CONTROL(CBoxBaseWinStyle), true, 0, true, false},
+        RightClickCase{"CBoxUnit", CONTROL(CBoxUnit), true, 0, true, false},
+        RightClickCase{"CBoxUseNN", CONTROL(CBoxUseNN), true, 0, true, false},
+        RightClickCase{"CBoxSDR", CONTROL(CBoxSDR), true, 0, true, false},
+        RightClickCase{"PageBackground", CONTROL(TaOther), true, 0, true, false}),
+    [](const ::testing::TestParamInfo<RightClickCase>& info) { return std::string(info.param.name); });
+#undef CONTROL
+
+// The dialog opens centred on the screen (800 x 800, no frames offscreen)
+// every time, even after the user moved it; as a dialog it belongs to the
+// application's window group rather than having a task-bar button.
+TEST(FormSettingWindow, CentredAtEveryOpening)
+{
+    TFormSetting dialog;
+    EXPECT_EQ(dialog.windowType(), Qt::Dialog);
+    const QPoint centred((800 - 449) / 2, (800 - 246) / 2);
+    for (int opening = 1; opening <= 3; ++opening) {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.frameGeometry().topLeft(), centred) << opening;
+        dialog.move(20, 30);
+        // Closed by the close box the second time, only hidden otherwise.
+        if (opening == 2)
+            dialog.close();
+        else
+            dialog.hide();
+    }
+}
 
 TEST_F(FormSettingTest, MouseOverBoxFollowsTheLayout)
 {
