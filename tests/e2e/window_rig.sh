@@ -8,7 +8,9 @@
 # second start activates the first copy's window while another program has
 # the focus; minimised, the figures stand in the title; a drag by the body
 # moves the window and keep-inside holds it on the screen; the settings
-# dialog and the about box open centred, the file dialog at 8,8.
+# dialog and the about box open centred, the file dialog at 8,8. KWin and
+# Mutter keep a window that moves itself on the screen: there a drag stops
+# at the edge and a corner off the screen is not kept.
 # Usage: window_rig.sh PELORIN_BINARY openbox|kwin|mutter
 source "${PELORIN_E2E_LIB:-$(dirname "$0")/lib.sh}"
 source "$(dirname "${PELORIN_E2E_LIB:-$0}")/window_helpers.sh"
@@ -220,6 +222,17 @@ if launch; then
 
     close_monitor
     check "borderless: the dropped corner stored" stored_corner_is "$CORNER"
+fi
+
+# --- A stored corner off the screen, keep-inside off: openbox places the
+# window there; KWin and Mutter keep it on the screen, at the edge.
+park_pointer
+write_store -50 100 1 InsideDesktop=0
+if launch; then
+    [ "$EDGE_HOLDS" = yes ] && off_corner="0 100" || off_corner="-50 100"
+    expect "off the screen: opens at $off_corner" 10 outer_corner_is "$WID" "$off_corner"
+    close_monitor
+    check "off the screen: $off_corner stored" stored_corner_is "$off_corner"
 fi
 
 echo "# rig $E2E_RIG: $((SECONDS - RIG_START)) s"
