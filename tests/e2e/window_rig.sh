@@ -112,6 +112,58 @@ minimise_restore() {
     park_pointer
 }
 
+# above WINDOW_A WINDOW_B: A lies above B in the window manager's stacking.
+above() {
+    local list
+    list=$(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed 's/.*# //; s/,//g')
+    local a b i=0 pa=-1 pb=-1 w
+    a=$(printf '0x%x' "$1") b=$(printf '0x%x' "$2")
+    for w in $list; do
+        [ "$w" = "$a" ] && pa=$i
+        [ "$w" = "$b" ] && pb=$i
+        i=$((i + 1))
+    done
+    [ "$pa" -ge 0 ] && [ "$pb" -ge 0 ] && [ "$pa" -gt "$pb" ]
+}
+
+# second_start NAME CORNER: another program, lying over the monitor, takes
+# the focus by a click; a second start then brings the first copy's window
+# to the front and makes it the active one, in its place.
+second_start() {
+    local name=$1 corner=$2 x y other other_pid second
+    read -r x y _ <<<"$(outer_geometry "$WID")"
+    xmessage -geometry "300x100+$((x + 40))+$((y + 30))" -name pelorin-other "another program" >/dev/null 2>&1 &
+    other_pid=$!
+    E2E_PIDS+=("$other_pid")
+    # xmessage names no process on its window; its resource name finds it.
+    if wait_for 10 sh -c "xdotool search --all --onlyvisible --classname pelorin-other | grep -q ."; then
+        other=$(xdotool search --all --onlyvisible --classname pelorin-other 2>/dev/null | head -n1)
+        read -r ox oy _ <<<"$(client_geometry "$other")"
+        # Right of the monitor, which may lie above it. Mutter does not see
+        # input made up through XTEST (it reaches the X clients only), so
+        # there the click focuses nothing: a pager's request does instead.
+        pointer_to $((ox + 260)) $((oy + 20))
+        xdotool click 1
+        wait_for 3 active_is "$other" || wmctrl -ia "$other"
+        expect "$name: another program active" 10 active_is "$other"
+        if ! has_state "$WID" _NET_WM_STATE_ABOVE; then
+            expect "$name: the other program lies over the monitor" 10 above "$other" "$WID"
+        fi
+        park_pointer
+    else
+        check "$name: another program shows its window" false
+    fi
+    "$PELORIN_BIN" >>"$E2E_TMP/second.log" 2>&1 &
+    second=$!
+    check "$name: the second copy ends by itself" wait_exit "$second" 30
+    expect "$name: the first window active" 10 active_is "$WID"
+    expect "$name: the first window has the focus" 10 focused_is "$WID"
+    [ -n "${other:-}" ] && expect "$name: the first window in front" 10 above "$WID" "$other"
+    check "$name: the corner kept" outer_corner_is "$WID" "$corner"
+    kill "$other_pid" 2>/dev/null
+    wait "$other_pid" 2>/dev/null
+}
+
 # --- Framed, from the store; the dialogs; switches from the settings dialog.
 park_pointer
 write_store 100 80 0
@@ -165,6 +217,7 @@ if launch; then
     expect "about: closed by OK" 10 gone_titled "$ABOUT_TITLE"
 
     minimise_restore "framed"
+    second_start "framed" "100 80"
 
     # The end of the session: SIGTERM saves the corner.
     kill -TERM "$PELORIN_PID"
@@ -196,29 +249,7 @@ if launch; then
     expect "borderless: above others after the restore" 10 has_state "$WID" _NET_WM_STATE_ABOVE
     expect "borderless: off the task bar after the restore" 10 has_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
 
-    # Another program takes the focus by a click; a second start then makes
-    # the first copy's window the active one.
-    xmessage -geometry 300x100+700+600 -name pelorin-other "another program" >/dev/null 2>&1 &
-    OTHER_PID=$!
-    E2E_PIDS+=("$OTHER_PID")
-    # xmessage names no process on its window; its resource name finds it.
-    other_window() { xdotool search --all --onlyvisible --classname pelorin-other 2>/dev/null | head -n1; }
-    if wait_for 10 sh -c "xdotool search --all --onlyvisible --classname pelorin-other | grep -q ."; then
-        OTHER=$(other_window)
-        pointer_to 850 650
-        xdotool click 1
-        expect "another program: active after a click" 10 active_is "$OTHER"
-        park_pointer
-    else
-        check "another program shows its window" false
-    fi
-    "$PELORIN_BIN" >>"$E2E_TMP/second.log" 2>&1 &
-    SECOND=$!
-    check "second start: ends by itself" wait_exit "$SECOND" 30
-    expect "second start: the first window active" 10 active_is "$WID"
-    expect "second start: the first window has the focus" 10 focused_is "$WID"
-    check "second start: the corner kept" outer_corner_is "$WID" "$CORNER"
-    kill "$OTHER_PID" 2>/dev/null
+    second_start "borderless" "$CORNER"
 
     close_monitor
     check "borderless: the dropped corner stored" stored_corner_is "$CORNER"
