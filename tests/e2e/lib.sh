@@ -18,7 +18,7 @@ e2e_cleanup() {
     # its session bus: the whole group goes, politely first.
     for group in "${E2E_GROUPS[@]}"; do kill -TERM -- "-$group" 2>/dev/null || true; done
     for group in "${E2E_GROUPS[@]}"; do
-        wait_for 10 sh -c "! kill -0 -- -$group 2>/dev/null" || kill -KILL -- "-$group" 2>/dev/null || true
+        wait_for 10 sh -c "! kill -0 -$group 2>/dev/null" || kill -KILL -- "-$group" 2>/dev/null || true
         wait "$group" 2>/dev/null || true
     done
     rm -rf "$E2E_TMP"

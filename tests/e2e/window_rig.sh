@@ -175,8 +175,8 @@ if launch; then
 
     open_settings
     # Known fault, not of the rigs: the settings dialog opens some way above
-    # the screen's centre on every rig (Qt's own placement, without the
-    # frame's height); shown, not counted, until its placement is mended.
+    # the screen's centre on every rig, openbox included; shown, not
+    # counted, until its placement is mended.
     if wait_for 5 centred "$DLG"; then
         echo "ok - settings: centred on the screen"
     else
