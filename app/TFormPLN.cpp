@@ -531,11 +531,11 @@ void TFormPLN::HoldCorner()
     // each place the window manager puts the window: one that has not moved
     // it since is still at work, or refuses (KWin and Mutter keep a window
     // that places itself on the screen), and is not asked again.
-    const QPoint real_corner(real->first, real->second);
-    const QPoint error = real_corner - *heldCorner_;
-    if (error.isNull() || correctedFrom_ == real_corner)
+    const QPoint realCorner(real->first, real->second);
+    const QPoint error = realCorner - *heldCorner_;
+    if (error.isNull() || correctedFrom_ == realCorner)
         return;
-    correctedFrom_ = real_corner;
+    correctedFrom_ = realCorner;
     move(pos() - error);
 }
 

@@ -96,7 +96,7 @@ void X11WindowSystem::ActivateWindow(uint32_t window)
         return;
     // As a pager asks it, with the server's time now: a window manager that
     // prevents focus stealing weighs the request's time against the user's
-    // last action, and some take a request without a time for a stale one.
+    // last action.
     SendToRoot(window, Atom("_NET_ACTIVE_WINDOW"), {kSourcePager, ServerTime(), 0, 0, 0});
 }
 
@@ -127,7 +127,7 @@ std::optional<std::pair<int, int>> X11WindowSystem::FramePosition(uint32_t windo
     // whatever extents it last published: Mutter leaves the old ones behind
     // when it takes a window's frame away.
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
-    const bool framed = tree && tree->parent != tree->root;
+    const bool framed = !tree || tree->parent != tree->root;
     std::free(tree);
     if (!framed)
         return std::make_pair(x, y);
