@@ -466,6 +466,11 @@ void TFormPLN::ButtonVrietyClick()
 
 void TFormPLN::MinimizeWindow()
 {
+    // Mutter iconifies no window that is off the task bar: the entry comes
+    // back first, on the connection the request to iconify then goes by, so
+    // the window manager reads the two in that order.
+    if (isVisible() && !minimize_.Minimized())
+        services_.windows.SetSkipTaskbar(NativeId(), false);
     minimize_.Minimize();
 }
 
@@ -522,6 +527,7 @@ void TFormPLN::SetWindowFlagsInPlace(Qt::WindowFlags flags)
     if (isVisible() && !isMinimized()) {
         heldCorner_ = corner;
         holdTicks_ = 0;
+        correctedFrom_.reset();
         holdCornerTimer_.start();
     }
 }
@@ -538,10 +544,16 @@ void TFormPLN::HoldCorner()
     if (!real)
         return;
     // Qt's idea of the corner may be off by the old frame; moving by the
-    // real error moves the real frame by the same amount.
-    const QPoint error = QPoint(real->first, real->second) - *heldCorner_;
-    if (!error.isNull())
-        move(pos() - error);
+    // real error moves the real frame by the same amount. One correction for
+    // each place the window manager puts the window: one that has not moved
+    // it since is still at work, or refuses (KWin and Mutter keep a window
+    // that places itself on the screen), and is not asked again.
+    const QPoint realCorner(real->first, real->second);
+    const QPoint error = realCorner - *heldCorner_;
+    if (error.isNull() || correctedFrom_ == realCorner)
+        return;
+    correctedFrom_ = realCorner;
+    move(pos() - error);
 }
 
 void TFormPLN::ApplyWinStyle()

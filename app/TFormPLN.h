@@ -170,6 +170,7 @@ private:
     // The outer corner held while the window manager re-frames the window.
     std::optional<QPoint> heldCorner_;
     int holdTicks_ = 0;
+    std::optional<QPoint> correctedFrom_; // where the window was at the last correction
     QTimer holdCornerTimer_;
     std::array<std::optional<std::pair<int64_t, int64_t>>, 4> shown_;  // by Image index
     std::shared_ptr<TExitSnapshotHolder> snapshot_ = std::make_shared<TExitSnapshotHolder>();

@@ -13,6 +13,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +35,23 @@ class RecordingWindowSystem : public WindowSystem {
 public:
     std::vector<uint32_t> activated;
     std::vector<std::pair<uint32_t, bool>> skipTaskbar;
+    // Called at each task bar request, to see the window as it was then.
+    std::function<void()> onSkipTaskbar;
     void ActivateWindow(uint32_t window) override { activated.push_back(window); }
-    void SetSkipTaskbar(uint32_t window, bool skip) override { skipTaskbar.emplace_back(window, skip); }
-    std::optional<std::pair<int, int>> FramePosition(uint32_t) override { return std::nullopt; }
+    void SetSkipTaskbar(uint32_t window, bool skip) override
+    {
+        skipTaskbar.emplace_back(window, skip);
+        if (onSkipTaskbar)
+            onSkipTaskbar();
+    }
+    // Where the window manager keeps the frame; empty: it cannot be told.
+    std::optional<std::pair<int, int>> frame;
+    int frameQueries = 0;
+    std::optional<std::pair<int, int>> FramePosition(uint32_t) override
+    {
+        ++frameQueries;
+        return frame;
+    }
 };
 
 // Records the autostart entries written and removed, in order: "write",

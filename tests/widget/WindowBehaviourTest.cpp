@@ -548,6 +548,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, MinimizeCycle,
                       MinimizeCase{"window_manager_on_task_bar", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Mutter iconifies no window that is off the task bar: minimised from the
+// menu, the window asks for its entry back before it asks to be iconified.
+TEST_F(WindowBehaviour, MinimiseFromTheMenuPutsTheEntryBackFirst)
+{
+    TCustomSet set;
+    set.BaseWinStyle = 2;
+    set.UnTaskBar = true;
+    TFormPLN& w = Show(set);
+    const uint32_t id = static_cast<uint32_t>(w.windowHandle()->winId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.skipTaskbar.empty() && windows.skipTaskbar.back() == std::make_pair(id, true); }, kWaitMs));
+
+    std::vector<bool> minimisedAtRequest;
+    windows.onSkipTaskbar = [&] { minimisedAtRequest.push_back(w.isMinimized()); };
+    const size_t before = windows.skipTaskbar.size();
+    for (QAction* action : w.PopupMenu()->actions())
+        if (action->text() == QStringLiteral("&M・最小化"))
+            action->trigger();
+    windows.onSkipTaskbar = nullptr;
+    ASSERT_TRUE(w.isMinimized());
+    ASSERT_GT(windows.skipTaskbar.size(), before);
+    EXPECT_EQ(windows.skipTaskbar[before], std::make_pair(id, false));
+    EXPECT_FALSE(minimisedAtRequest.front()) << "the entry must come back before the window is iconified";
+}
+
+// After a layout switch the window puts its corner back where it was, but
+// a window manager that keeps the window elsewhere (KWin and Mutter keep a
+// window that places itself on the screen) is asked once, not fought with a
+// move every tick.
+TEST_F(WindowBehaviour, CornerHeldAfterSwitchAsksARefusingWindowManagerOnce)
+{
+    TCustomSet set;
+    set.BaseWinStyle = 0;
+    TFormPLN& w = Show(set, {200, 150});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pos() == QPoint(200, 150); }, kWaitMs));
+    // Past the one-second check after the start, which believes the frame.
+    QTest::qWait(1200);
+
+    int moves = 0;
+    struct MoveCounter : QObject {
+        int& count;
+        explicit MoveCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Move)
+                ++count;
+            return false;
+        }
+    } counter(moves);
+    w.installEventFilter(&counter);
+    set.BaseWinStyle = 1;
+    w.TakeSetting(set, {});
+    // Re-framed, the window manager keeps the frame 60 pixels right.
+    windows.frame = std::make_pair(260, 150);
+    const int queries = windows.frameQueries;
+    // The hold lasts 1.5 s; wait it out.
+    QTest::qWait(1700);
+    w.removeEventFilter(&counter);
+    ASSERT_GT(windows.frameQueries, queries) << "the corner was not watched after the switch";
+    EXPECT_LE(moves, 2) << "moved " << moves << " times against the window manager";
+    EXPECT_EQ(w.pos(), QPoint(140, 150)) << "one correction by the error, no drift";
+}
+
 // ---------------------------------------------------------------------------
 // Beside a laptop panel: the primary screen lies right of it and lower, so
 // its origin is not 0,0 (run with tests/widget/offscreen-two-screens.json).
