@@ -174,14 +174,7 @@ if launch; then
     check "framed: on the task bar" lacks_state "$WID" _NET_WM_STATE_SKIP_TASKBAR
 
     open_settings
-    # Known fault, not of the rigs: the settings dialog opens some way above
-    # the screen's centre on every rig, openbox included; shown, not
-    # counted, until its placement is mended.
-    if wait_for 5 centred "$DLG"; then
-        echo "ok - settings: centred on the screen"
-    else
-        echo "KNOWN FAULT - settings: not centred on the screen: $(outer_geometry "$DLG")"
-    fi
+    expect "settings: centred on the screen" 5 centred "$DLG"
     keys alt+w Down alt+a
     expect "to borderless: no frame" 10 extents_are "$WID" "0 0 0 0"
     expect "to borderless: layout 1's size" 10 client_size_is "$WID" "241 106"
