@@ -15,9 +15,7 @@
 TFormAboutDlg::TFormAboutDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FormAboutDlg>())
 {
     ui->setupUi(this);
-    QFont face = font();
-    face.setPixelSize(13);
-    setFont(WithInstalledGothic(face));
+    setFont(WithInstalledGothic(font()));
     connect(ui->ButtonOK, &QPushButton::clicked, this, &TFormAboutDlg::ButtonOKClick);
     FormCreate();
 }

@@ -4,6 +4,7 @@
 #include "components/TExpViewLite.h"
 #include "components/TFileSel.h"
 #include "platform/FolderSource.h"
+#include "platform/qt/FontChoice.h"
 #include "shared/MsgBox.h"
 
 #include "ui_FormFileSel.h"
@@ -28,6 +29,7 @@ QString NamePart(const QString& path)
 TFormFileSel::TFormFileSel(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FormFileSel>())
 {
     ui->setupUi(this);
+    setFont(WithInstalledGothic(font()));
     Panel1 = ui->Panel1;
     EViewLite = ui->EViewLite;
     Splitter1 = ui->Splitter1;

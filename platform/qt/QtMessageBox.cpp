@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/QtMessageBox.h"
 
+#include "platform/qt/FontChoice.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -16,6 +18,7 @@ int QtMessageBox::Show(const std::string& text, const std::string& caption, int 
     const bool question = (flags & MB_YESNO) != 0;
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
                     question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    box.setFont(UiGothicFont());
     box.setWindowModality(Qt::ApplicationModal);
     const int answer = box.exec();
     if (question)
