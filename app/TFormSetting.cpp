@@ -5,6 +5,7 @@
 #include "components/TFileSel.h"
 #include "components/TStrokeBar.h"
 #include "platform/qt/FontChoice.h"
+#include "platform/qt/TextFit.h"
 #include "settings/ExportFile.h"
 #include "settings/Literals.h"
 #include "settings/TLayoutInfo.h"
@@ -38,6 +39,7 @@ TFormSetting::TFormSetting(QWidget* parent)
 {
     ui->setupUi(this);
     setFont(WithInstalledGothic(font()));
+    CondenseTextsToFit(this);
     // A window of its own with a minimise box and no resizing.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);

@@ -3,6 +3,7 @@
 
 #include "components/TKVLCustomDlg.h"
 #include "platform/qt/FontChoice.h"
+#include "platform/qt/TextFit.h"
 #include "platform/qt/TImageControl.h"
 
 #include "ui_FormAboutDlg.h"
@@ -16,6 +17,7 @@ TFormAboutDlg::TFormAboutDlg(QWidget* parent) : QDialog(parent), ui(std::make_un
 {
     ui->setupUi(this);
     setFont(WithInstalledGothic(font()));
+    CondenseTextsToFit(this);
     connect(ui->ButtonOK, &QPushButton::clicked, this, &TFormAboutDlg::ButtonOKClick);
     FormCreate();
 }

@@ -5,6 +5,7 @@
 #include "components/TFileSel.h"
 #include "platform/FolderSource.h"
 #include "platform/qt/FontChoice.h"
+#include "platform/qt/TextFit.h"
 #include "shared/MsgBox.h"
 
 #include "ui_FormFileSel.h"
@@ -30,6 +31,7 @@ TFormFileSel::TFormFileSel(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 {
     ui->setupUi(this);
     setFont(WithInstalledGothic(font()));
+    CondenseTextsToFit(this);
     Panel1 = ui->Panel1;
     EViewLite = ui->EViewLite;
     Splitter1 = ui->Splitter1;
