@@ -21,9 +21,9 @@ const char* const kProportionalCandidates[] = {kProportionalDesign, "IPAPGothic"
 const char* const kFixedPitchCandidates[] = {kFixedPitchDesign, "MS Gothic",   "IPAGothic",      "Noto Sans Mono CJK JP",
                                              "VL Gothic",       "TakaoGothic", "Source Han Mono"};
 
-// Whether fontconfig knows a face of the family. One query by name: asking Qt
-// instead (its family list, hasFamily) makes it load every installed face
-// first, which on a desktop with thousands of faces is most of a start.
+// Whether fontconfig knows a face of the family: one query by name, answered
+// from fontconfig's cache. Asking Qt instead (its family list, hasFamily)
+// makes it register every installed face there and then.
 bool Installed(FcConfig* config, const char* family)
 {
     FcPattern* pattern = FcPatternCreate();
