@@ -6,6 +6,7 @@
 #include "components/TFileSel.h"
 #include "components/TStrokeBar.h"
 #include "platform/qt/FontChoice.h"
+#include "platform/qt/TextFit.h"
 #include "settings/ExportFile.h"
 #include "settings/Literals.h"
 #include "settings/TLayoutInfo.h"
@@ -42,6 +43,7 @@ TFormSetting::TFormSetting(QWidget* parent)
 {
     ui->setupUi(this);
     setFont(WithInstalledGothic(font()));
+    CondenseTextsToFit(this);
     // A dialog of the application with a minimise box and no resizing,
     // without a task-bar button of its own.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint

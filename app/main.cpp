@@ -7,7 +7,9 @@
 #include "platform/ProcMemorySource.h"
 #include "platform/RegStore.h"
 #include "platform/qt/LastChanceSave.h"
+#include "platform/qt/FontChoice.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtTranslations.h"
 #include "platform/qt/TerminationWatcher.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XDisplayProbe.h"
@@ -54,6 +56,10 @@ int main(int argc, char* argv[])
     char* toolkitArgv[] = {argv[0], nullptr};
     QApplication app(toolkitArgc, toolkitArgv);
     RestoreSessionManagerAddress(sessionManager);
+    InstallQtJapanese();
+    // Menus, hints and Qt's own dialogs in the dialogs' Gothic; each form
+    // sets its own design face.
+    QApplication::setFont(UiGothicFont());
     // The program's own icon, which every window and the about box show,
     // drawn for each size it is shown at.
     QIcon icon;

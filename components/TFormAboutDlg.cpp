@@ -3,6 +3,7 @@
 
 #include "components/TKVLCustomDlg.h"
 #include "platform/qt/FontChoice.h"
+#include "platform/qt/TextFit.h"
 #include "platform/qt/TImageControl.h"
 
 #include "ui_FormAboutDlg.h"
@@ -15,9 +16,8 @@
 TFormAboutDlg::TFormAboutDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FormAboutDlg>())
 {
     ui->setupUi(this);
-    QFont face = font();
-    face.setPixelSize(13);
-    setFont(WithInstalledGothic(face));
+    setFont(WithInstalledGothic(font()));
+    CondenseTextsToFit(this);
     connect(ui->ButtonOK, &QPushButton::clicked, this, &TFormAboutDlg::ButtonOKClick);
     FormCreate();
 }

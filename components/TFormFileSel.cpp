@@ -4,6 +4,8 @@
 #include "components/TExpViewLite.h"
 #include "components/TFileSel.h"
 #include "platform/FolderSource.h"
+#include "platform/qt/FontChoice.h"
+#include "platform/qt/TextFit.h"
 #include "shared/MsgBox.h"
 #include "shared/NameOrder.h"
 
@@ -47,6 +49,8 @@ public:
 TFormFileSel::TFormFileSel(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FormFileSel>())
 {
     ui->setupUi(this);
+    setFont(WithInstalledGothic(font()));
+    CondenseTextsToFit(this);
     Panel1 = ui->Panel1;
     EViewLite = ui->EViewLite;
     Splitter1 = ui->Splitter1;

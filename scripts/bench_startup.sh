@@ -119,6 +119,7 @@ measure() {
     return 0
 }
 
+LOAD_START=$(cut -d' ' -f1-3 /proc/loadavg)
 MIN_OUT="$E2E_TMP/minimal.txt"
 MON_OUT="$E2E_TMP/monitor.txt"
 measure minimal "$MINIMAL" ""
@@ -169,6 +170,9 @@ report() {
 }
 
 echo "medians of $RUNS starts each (Release, Xvfb + openbox, fresh store for every monitor start)"
+# Start-up depends on how many faces are installed (a desktop's Noto set is
+# thousands) and on what else the machine runs.
+echo "installed faces: $(fc-list | wc -l); load average at start: $LOAD_START, at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 report "time to first window" 1 ms 1.1
 report "CPU to first window" 2 ms 1.1
 report "resident (VmRSS)" 3 kB 1.1

@@ -4,10 +4,11 @@
 # With "test": also what the tests, the fuzzers and the benchmarks need.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev
-          libx11-xcb-dev libsm-dev libice-dev fonts-ipafont-gothic fonts-dejavu-core xvfb openbox x11-utils xauth imagemagick)
+          libx11-xcb-dev libsm-dev libice-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
+          qt6-translations-l10n xvfb openbox x11-utils xauth imagemagick)
 if [ "${1:-}" = test ]; then
     packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xdotool wmctrl clang
-               libclang-rt-14-dev python3 desktop-file-utils libglib2.0-bin
+               libclang-rt-14-dev python3 desktop-file-utils libglib2.0-bin fonts-noto-cjk fonts-noto-core
                kwin-wayland mutter xwayland dbus)
 fi
 missing=()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/QtMessageBox.h"
 
+#include "platform/qt/FontChoice.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -21,6 +23,7 @@ int QtMessageBox::Show(const std::string& text, const std::string& caption, int 
         owner = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
                     question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner);
+    box.setFont(UiGothicFont());
     box.setWindowModality(Qt::ApplicationModal);
     const int answer = box.exec();
     if (question)

@@ -136,9 +136,11 @@ TEST(AboutDialog, TheFormHasItsControlsInPlace)
     about.Create();
     TFormAboutDlg& form = *about.AboutForm();
     EXPECT_EQ(form.ImgIcon()->geometry(), QRect(16, 16, 32, 32));
-    EXPECT_EQ(form.LabelAppName()->geometry(), QRect(64, 24, 193, 13));
-    EXPECT_EQ(form.LabelAppVer()->geometry(), QRect(272, 24, 65, 13));
-    EXPECT_EQ(form.LabelCright()->geometry(), QRect(16, 56, 305, 13));
+    // The labels are taller than drawn, about the same middle, for the
+    // Gothic faces that stand higher than the design's.
+    EXPECT_EQ(form.LabelAppName()->geometry(), QRect(64, 21, 193, 19));
+    EXPECT_EQ(form.LabelAppVer()->geometry(), QRect(272, 21, 65, 19));
+    EXPECT_EQ(form.LabelCright()->geometry(), QRect(16, 53, 305, 19));
     EXPECT_EQ(form.ButtonOK()->geometry(), QRect(134, 184, 86, 25));
     EXPECT_EQ(form.ButtonOK()->text(), QStringLiteral("&OK"));
     EXPECT_TRUE(form.ButtonOK()->isDefault());

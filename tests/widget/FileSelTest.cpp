@@ -181,9 +181,11 @@ TEST_F(FileSelTest, FormHasTheDesignedLayout)
         {form.Panel1, {16, 16, 545, 273}},
         {form.EViewLite, {0, 0, 217, 273}},
         {form.LBoxFiles, {221, 0, 324, 273}},
-        {form.Label1, {16, 308, 71, 13}},
+        // The captions reach to their edits, and stand taller about the
+        // same middle, for the wider and taller Gothic faces.
+        {form.Label1, {16, 305, 80, 19}},
         {form.EditFileName, {96, 304, 465, 20}},
-        {form.Label2, {16, 340, 47, 13}},
+        {form.Label2, {16, 337, 80, 19}},
         {form.EditFileType, {96, 336, 137, 21}},
         {form.CBoxFileType, {240, 336, 321, 21}},
         {form.ButtonOk, {352, 368, 97, 25}},

@@ -97,7 +97,7 @@ TEST_F(FormSettingTest, FormAsDesigned)
     EXPECT_EQ(c().ButtonCancel->text(), QStringLiteral("&C･キャンセル"));
     EXPECT_EQ(c().ButtonApply->text(), QStringLiteral("&A・適用"));
     EXPECT_EQ(c().ButtonExport->toolTip(), QStringLiteral("現在の設定を外持ファイルにバックアップします"));
-    EXPECT_EQ(c().ButtonDefault->geometry(), QRect(344, 152, 89, 25));
+    EXPECT_EQ(c().ButtonDefault->geometry(), QRect(344, 152, 97, 25));
     EXPECT_EQ(c().Label1->buddy(), c().CBoxUnit);
     EXPECT_EQ(c().LabelInterval->buddy(), c().EditInterval);
     EXPECT_TRUE(c().ButtonOk->isDefault());

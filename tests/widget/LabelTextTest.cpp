@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Every label of the monitor window shows its whole text: the unit labels for
-// each unit in the Gothic face the window prefers and in the sans-serif face
-// it falls back to, and all labels in every layout, where a label is either
+// each unit in the Gothic faces the window may be shown in and in the
+// sans-serif face it falls back to, and all labels in every layout, where a label is either
 // wholly shown or wholly out of sight.
 #include "FormFixture.h"
 
 #include "platform/qt/TImageControl.h"
 #include "settings/SettingsRegistry.h"
 
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -87,10 +87,9 @@ protected:
 
 TEST_F(LabelText, UnitLabelsShowEveryUnitInBothFaces)
 {
-    const QStringList installed = QFontDatabase::families();
-    for (const char* family : {"IPAGothic", "DejaVu Sans"}) {
-        if (!installed.contains(QString::fromLatin1(family))) {
-            ADD_FAILURE() << family << " is not installed (fonts-ipafont-gothic, fonts-dejavu-core)";
+    for (const char* family : {"IPAGothic", "IPAPGothic", "Noto Sans CJK JP", "Noto Sans Mono CJK JP", "DejaVu Sans"}) {
+        if (QFontInfo(QFont(QString::fromLatin1(family))).family() != QString::fromLatin1(family)) {
+            ADD_FAILURE() << family << " is not installed (fonts-ipafont-gothic, fonts-noto-cjk, fonts-dejavu-core)";
             continue;
         }
         for (int32_t unit : {0, 1, 2}) {
