@@ -13,6 +13,7 @@
 #include "platform/qt/FontChoice.h"
 #include "platform/qt/TImageControl.h"
 #include "settings/CmdLine.h"
+#include "settings/DesktopKeeper.h"
 #include "settings/FallbackImport.h"
 #include "settings/Figures.h"
 #include "settings/Literals.h"
@@ -27,6 +28,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <climits>
@@ -517,12 +519,12 @@ void TFormPLN::HoldCorner()
         holdCornerTimer_.stop();
         return;
     }
-    const std::optional<std::pair<int, int>> real = services_.windows.FramePosition(NativeId());
+    const std::optional<QPoint> real = RealCorner();
     if (!real)
         return;
     // Qt's idea of the corner may be off by the old frame; moving by the
     // real error moves the real frame by the same amount.
-    const QPoint error = QPoint(real->first, real->second) - *heldCorner_;
+    const QPoint error = *real - *heldCorner_;
     if (!error.isNull())
         move(pos() - error);
 }
@@ -580,9 +582,23 @@ void TFormPLN::ResyncPosition()
     // believing 0,0 and the next resize, drag or save would use it.
     if (!isVisible() || isMinimized())
         return;
-    const std::optional<std::pair<int, int>> real = services_.windows.FramePosition(NativeId());
-    if (real && (real->first != x() || real->second != y()))
-        move(real->first, real->second);
+    const std::optional<QPoint> real = RealCorner();
+    if (real && *real != pos())
+        move(*real);
+}
+
+std::optional<QPoint> TFormPLN::RealCorner()
+{
+    // The X server counts device pixels; the window's position, like every
+    // position the program keeps, is in logical pixels.
+    const std::optional<FramePlace> place = services_.windows.FramePosition(NativeId());
+    if (!place)
+        return std::nullopt;
+    const QWindow* native = windowHandle();
+    const QScreen* screen = native->screen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    const TPoint corner = LogicalFrameCorner(*place, {origin.x(), origin.y()}, native->devicePixelRatio());
+    return QPoint(corner.x, corner.y);
 }
 
 void TFormPLN::PanelPelorinMouseDown(Qt::MouseButton button, QPoint cursor)

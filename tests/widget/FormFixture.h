@@ -34,9 +34,11 @@ class RecordingWindowSystem : public WindowSystem {
 public:
     std::vector<uint32_t> activated;
     std::vector<std::pair<uint32_t, bool>> skipTaskbar;
+    // What the X server would tell of the window's place; nothing by default.
+    std::optional<FramePlace> place;
     void ActivateWindow(uint32_t window) override { activated.push_back(window); }
     void SetSkipTaskbar(uint32_t window, bool skip) override { skipTaskbar.emplace_back(window, skip); }
-    std::optional<std::pair<int, int>> FramePosition(uint32_t) override { return std::nullopt; }
+    std::optional<FramePlace> FramePosition(uint32_t) override { return place; }
 };
 
 // Records the autostart entries written and removed, in order: "write",
