@@ -526,7 +526,7 @@ void TFormPLN::HoldCorner()
     // real error moves the real frame by the same amount.
     const QPoint error = *real - *heldCorner_;
     if (!error.isNull())
-        move(pos() - error);
+        WindowDrag::PlaceCorner(*this, pos() - error);
 }
 
 void TFormPLN::ApplyWinStyle()
@@ -584,7 +584,7 @@ void TFormPLN::ResyncPosition()
         return;
     const std::optional<QPoint> real = RealCorner();
     if (real && *real != pos())
-        move(*real);
+        WindowDrag::PlaceCorner(*this, *real);
 }
 
 std::optional<QPoint> TFormPLN::RealCorner()
