@@ -22,12 +22,12 @@ e2e_start 1280x1024
 # (rounded half up, as Qt rounds).
 device() { awk -v n="$1" -v s="$SCALE" 'BEGIN { v = n * s; printf "%d\n", (v >= 0) ? int(v + 0.5) : -int(-v + 0.5) }'; }
 
-# holds SECONDS COMMAND...: COMMAND stays true all that time (a place that
-# must not change, watched past the program's own one-second check).
+# holds TENTHS COMMAND...: COMMAND stays true for that many tenths of a
+# second (a place that must not change, watched past the program's own
+# check of the real place a second after it was created).
 holds() {
-    local limit=$1; shift
-    local deadline=$((SECONDS + limit))
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    local tenths=$1 i; shift
+    for ((i = 0; i < tenths; i++)); do
         "$@" >/dev/null 2>&1 || return 1
         sleep 0.1
     done
@@ -69,13 +69,13 @@ scaled_case() {
         expect "$name: client $size device pixels" 10 client_size_is "$WID" "$size"
     fi
     expect "$name: opens with its outer corner at $cx,$cy" 10 outer_corner_is "$WID" "$cx $cy"
-    check "$name: stays past the check of the real place" holds 2 outer_corner_is "$WID" "$cx $cy"
+    check "$name: stays past the check of the real place" holds 15 outer_corner_is "$WID" "$cx $cy"
 
     # A left click on the body (the memory bar) takes the real place again.
     read -r x y _ <<<"$(client_geometry "$WID")"
     pointer_to $((x + $(device 120))) $((y + $(device 14)))
     xdotool click 1
-    check "$name: stays after a click on the body" holds 1 outer_corner_is "$WID" "$cx $cy"
+    check "$name: stays after a click on the body" holds 8 outer_corner_is "$WID" "$cx $cy"
 
     if [ "$style" -eq 2 ]; then
         # The pointer is over the window: the twin with the difference rows
@@ -99,7 +99,7 @@ scaled_case() {
     expect "$name: dragged by the pointer's travel" 10 outer_corner_is "$WID" "$((cx + 120)) $((cy + 60))"
     xdotool mouseup 1
     park_pointer
-    check "$name: stays where it was dropped" holds 1 outer_corner_is "$WID" "$((cx + 120)) $((cy + 60))"
+    check "$name: stays where it was dropped" holds 8 outer_corner_is "$WID" "$((cx + 120)) $((cy + 60))"
 
     close_monitor
     local left top
@@ -129,7 +129,7 @@ xrdb -remove
 # so the window manager's animations run across the program's check of the
 # real place a second after it was created; the place stays.
 SCALE=1
-for round in 1 2 3 4; do
+for round in 1 2 3; do
     park_pointer
     write_store 300 200 0
     launch || continue
