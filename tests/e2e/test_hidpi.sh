@@ -117,12 +117,10 @@ for scale in 1 1.5 2; do
 done
 
 # Xft.dpi 192 on the X server, no scale factor of Qt's own: Qt on xcb scales
-# by the resource's 192/96.
+# by the resource's 192/96 (the framed style at scale 2 is covered above).
 unset QT_SCALE_FACTOR
 echo 'Xft.dpi: 192' | xrdb -merge
-for style in 0 2; do
-    scaled_case "Xft.dpi 192, style $style" 2 "$style"
-done
+scaled_case "Xft.dpi 192, style 2" 2 2
 xrdb -remove
 
 # Minimised and restored without pause for three seconds from the start,
