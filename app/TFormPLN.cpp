@@ -13,6 +13,7 @@
 #include "platform/qt/FontChoice.h"
 #include "platform/qt/TImageControl.h"
 #include "settings/CmdLine.h"
+#include "settings/DesktopKeeper.h"
 #include "settings/FallbackImport.h"
 #include "settings/Figures.h"
 #include "settings/Literals.h"
@@ -27,6 +28,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <climits>
@@ -540,7 +542,7 @@ void TFormPLN::HoldCorner()
         holdCornerTimer_.stop();
         return;
     }
-    const std::optional<std::pair<int, int>> real = services_.windows.FramePosition(NativeId());
+    const std::optional<QPoint> real = RealCorner();
     if (!real)
         return;
     // Qt's idea of the corner may be off by the old frame; moving by the
@@ -548,12 +550,11 @@ void TFormPLN::HoldCorner()
     // each place the window manager puts the window: one that has not moved
     // it since is still at work, or refuses (KWin and Mutter keep a window
     // that places itself on the screen), and is not asked again.
-    const QPoint realCorner(real->first, real->second);
-    const QPoint error = realCorner - *heldCorner_;
-    if (error.isNull() || correctedFrom_ == realCorner)
+    const QPoint error = *real - *heldCorner_;
+    if (error.isNull() || correctedFrom_ == *real)
         return;
-    correctedFrom_ = realCorner;
-    move(pos() - error);
+    correctedFrom_ = *real;
+    WindowDrag::PlaceCorner(*this, pos() - error);
 }
 
 void TFormPLN::ApplyWinStyle()
@@ -609,9 +610,23 @@ void TFormPLN::ResyncPosition()
     // believing 0,0 and the next resize, drag or save would use it.
     if (!isVisible() || isMinimized())
         return;
-    const std::optional<std::pair<int, int>> real = services_.windows.FramePosition(NativeId());
-    if (real && (real->first != x() || real->second != y()))
-        move(real->first, real->second);
+    const std::optional<QPoint> real = RealCorner();
+    if (real && *real != pos())
+        WindowDrag::PlaceCorner(*this, *real);
+}
+
+std::optional<QPoint> TFormPLN::RealCorner()
+{
+    // The X server counts device pixels; the window's position, like every
+    // position the program keeps, is in logical pixels.
+    const std::optional<FramePlace> place = services_.windows.FramePosition(NativeId());
+    if (!place)
+        return std::nullopt;
+    const QWindow* native = windowHandle();
+    const QScreen* screen = native->screen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    const TPoint corner = LogicalFrameCorner(*place, {origin.x(), origin.y()}, native->devicePixelRatio());
+    return QPoint(corner.x, corner.y);
 }
 
 void TFormPLN::PanelPelorinMouseDown(Qt::MouseButton button, QPoint cursor)

@@ -98,6 +98,9 @@ public:
     void ApplyTaskBar();
     void TimerUnTaskBarTimer();
     void ResyncPosition();
+    // Where the window's outer corner really is, in logical pixels; empty
+    // when the X server cannot tell it now.
+    std::optional<QPoint> RealCorner();
 
 protected:
     void showEvent(QShowEvent* event) override;

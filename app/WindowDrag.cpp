@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 WindowDrag::WindowDrag(QWidget& window) : window_(window) {}
 
@@ -19,7 +20,7 @@ bool WindowDrag::Carry(QPoint cursor)
 {
     if (!dragging_)
         return false;
-    window_.move(cursor - offset_);
+    PlaceCorner(window_, cursor - offset_);
     return true;
 }
 
@@ -39,5 +40,14 @@ void WindowDrag::KeepInside(bool initializing, bool insideDesktop)
     const TPoint place = KeepInsideDesktopPos({outer.x(), outer.y(), outer.width(), outer.height()},
                                               {whole.x(), whole.y(), whole.width(), whole.height()}, active);
     if (place.x != outer.x() || place.y != outer.y())
-        window_.move(place.x, place.y);
+        PlaceCorner(window_, QPoint(place.x, place.y));
+}
+
+void WindowDrag::PlaceCorner(QWidget& window, QPoint corner)
+{
+    // The widget takes its new place at once, for whatever reads it next;
+    // the native window then puts its frame's corner on the point.
+    window.move(corner);
+    if (QWindow* native = window.windowHandle())
+        native->setFramePosition(corner);
 }

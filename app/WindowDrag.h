@@ -24,6 +24,12 @@ public:
     // still placing it, a drag is on, or keeping inside is off.
     void KeepInside(bool initializing, bool insideDesktop);
 
+    // Puts the window's outer corner at a point in logical pixels. Qt's own
+    // move places the client and reckons the frame's reach in whole logical
+    // pixels, so on a scaled screen a framed window would stand a device
+    // pixel or so off the point; the frame is placed at the point itself.
+    static void PlaceCorner(QWidget& window, QPoint corner);
+
 private:
     QWidget& window_;
     bool dragging_ = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "settings/DesktopKeeper.h"
 
+#include <cmath>
+
 bool KeepInsideDesktopActive(bool initializing, bool dragging, bool insideDesktop)
 {
     return !initializing && !dragging && insideDesktop;
@@ -43,4 +45,20 @@ TPoint KeepInsideDesktopPos(const TWindowRect& window, const TWindowRect& screen
     // The result lies between the screen's edges and the original value, all
     // of which fit 32 bits.
     return {static_cast<int32_t>(left), static_cast<int32_t>(top)};
+}
+
+namespace {
+int32_t RoundHalfUp(double value)
+{
+    return static_cast<int32_t>(std::floor(value + 0.5));
+}
+} // namespace
+
+TPoint LogicalFrameCorner(const FramePlace& device, TPoint screenOrigin, double ratio)
+{
+    if (!(ratio > 0))
+        ratio = 1;
+    const auto scaled = [ratio](int64_t offset) { return RoundHalfUp(static_cast<double>(offset) / ratio); };
+    return {screenOrigin.x + scaled(int64_t{device.ClientX} - screenOrigin.x) - scaled(device.FrameLeft),
+            screenOrigin.y + scaled(int64_t{device.ClientY} - screenOrigin.y) - scaled(device.FrameTop)};
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/WindowSystem.h"
 #include "settings/TLayoutInfo.h"
 
 #include <cstdint>
@@ -25,3 +26,11 @@ bool KeepInsideDesktopActive(bool initializing, bool dragging, bool insideDeskto
 // the same result, so the move it causes, which runs the check again, ends
 // there.
 TPoint KeepInsideDesktopPos(const TWindowRect& window, const TWindowRect& screen, bool active);
+
+// The frame's outer corner in logical pixels, the unit of every position the
+// program keeps, from the device pixels the X server tells: the client's
+// corner scaled about the origin of its screen (where logical and device
+// pixels meet), less the frame's reach scaled on its own, each rounded half
+// up as the toolkit rounds its own figures, so a window that stands where
+// the toolkit believes gives exactly the toolkit's position.
+TPoint LogicalFrameCorner(const FramePlace& device, TPoint screenOrigin, double ratio);

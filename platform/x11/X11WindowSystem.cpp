@@ -2,6 +2,7 @@
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QGuiApplication>
+#include <cstdint>
 #include <cstdlib>
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -112,7 +113,7 @@ void X11WindowSystem::SetSkipTaskbar(uint32_t window, bool skip)
     SendToRoot(window, state, {skip ? kNetWmStateAdd : kNetWmStateRemove, skipTaskbar, 0, kSourcePager, 0});
 }
 
-std::optional<std::pair<int, int>> X11WindowSystem::FramePosition(uint32_t window)
+std::optional<FramePlace> X11WindowSystem::FramePosition(uint32_t window)
 {
     if (!connection_ || !root_ || !window)
         return std::nullopt;
@@ -120,8 +121,9 @@ std::optional<std::pair<int, int>> X11WindowSystem::FramePosition(uint32_t windo
         connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
     if (!origin)
         return std::nullopt;
-    int x = origin->dst_x;
-    int y = origin->dst_y;
+    FramePlace place;
+    place.ClientX = origin->dst_x;
+    place.ClientY = origin->dst_y;
     std::free(origin);
     // A window the window manager has not put in a frame of its own has none,
     // whatever extents it last published: Mutter leaves the old ones behind
@@ -130,19 +132,65 @@ std::optional<std::pair<int, int>> X11WindowSystem::FramePosition(uint32_t windo
     const bool framed = !tree || tree->parent != tree->root;
     std::free(tree);
     if (!framed)
-        return std::make_pair(x, y);
+        return place;
     // The frame reaches left of and above the client by the extents the
     // window manager publishes (left, right, top, bottom).
+    int right = 0;
+    int bottom = 0;
     xcb_get_property_reply_t* extents = xcb_get_property_reply(
         connection_, xcb_get_property(connection_, 0, window, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
         nullptr);
     if (extents) {
         if (extents->format == 32 && xcb_get_property_value_length(extents) == 16) {
             const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(extents));
-            x -= static_cast<int>(v[0]);
-            y -= static_cast<int>(v[2]);
+            place.FrameLeft = static_cast<int>(v[0]);
+            right = static_cast<int>(v[1]);
+            place.FrameTop = static_cast<int>(v[2]);
+            bottom = static_cast<int>(v[3]);
         }
         std::free(extents);
     }
-    return std::make_pair(x, y);
+    // A frame that does not hold the client with those extents around it is
+    // in passing (the window manager animates iconifying and restoring by
+    // moving and shrinking the frame alone): nothing can be told then.
+    const std::optional<Box> client = Geometry(window);
+    const std::optional<Box> frame = Geometry(TopLevel(window));
+    if (!client || !frame)
+        return std::nullopt;
+    const int64_t left = int64_t{place.ClientX} - place.FrameLeft;
+    const int64_t top = int64_t{place.ClientY} - place.FrameTop;
+    if (frame->x > left || frame->y > top
+        || frame->x + frame->width < left + place.FrameLeft + client->width + right
+        || frame->y + frame->height < top + place.FrameTop + client->height + bottom)
+        return std::nullopt;
+    return place;
+}
+
+uint32_t X11WindowSystem::TopLevel(uint32_t window) const
+{
+    // The child of the root window that holds the window: the window manager's
+    // frame, or the window itself when nothing reparented it.
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+        if (!tree)
+            return window;
+        const uint32_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root_ || parent == XCB_WINDOW_NONE)
+            return window;
+        window = parent;
+    }
+    return window;
+}
+
+std::optional<X11WindowSystem::Box> X11WindowSystem::Geometry(uint32_t window) const
+{
+    // The outer box, border included, on the window's parent.
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    Box box{geometry->x, geometry->y, int64_t{geometry->width} + 2 * geometry->border_width,
+            int64_t{geometry->height} + 2 * geometry->border_width};
+    std::free(geometry);
+    return box;
 }

@@ -16,10 +16,15 @@ public:
     X11WindowSystem();
     void ActivateWindow(uint32_t window) override;
     void SetSkipTaskbar(uint32_t window, bool skip) override;
-    std::optional<std::pair<int, int>> FramePosition(uint32_t window) override;
+    std::optional<FramePlace> FramePosition(uint32_t window) override;
 
 private:
+    struct Box {
+        int64_t x, y, width, height;
+    };
     uint32_t Atom(std::string_view name) const;
+    uint32_t TopLevel(uint32_t window) const;
+    std::optional<Box> Geometry(uint32_t window) const;
     void SendToRoot(uint32_t window, uint32_t type, const uint32_t (&data)[5]) const;
 
     xcb_connection_t* connection_ = nullptr;

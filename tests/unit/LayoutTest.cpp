@@ -283,4 +283,38 @@ TEST(KeepInsideDesktopTest, ActiveOnlyAfterStartUpOutsideADragWithTheSettingOn)
     }
 }
 
+// The X server's device pixels become the logical pixels every position of
+// the program is kept in, rounded as the toolkit rounds its own.
+TEST(LogicalFrameCornerTest, DevicePixelsBecomeLogical)
+{
+    struct Case {
+        const char* name;
+        FramePlace device;
+        TPoint screenOrigin;
+        double ratio;
+        TPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {"scale 1, framed", {301, 223, 1, 23}, {0, 0}, 1.0, {300, 200}},
+        {"scale 1, borderless", {-61, 250, 0, 0}, {0, 0}, 1.0, {-61, 250}},
+        // Stored 100,80 at scale 2 stands at 200,160 on the X server.
+        {"scale 2, borderless", {200, 160, 0, 0}, {0, 0}, 2.0, {100, 80}},
+        // The frame's reach is scaled on its own: 1 and 22 device pixels are
+        // 1 and 11 logical ones (half up), as the toolkit's frame margins.
+        {"scale 2, framed", {201, 182, 1, 22}, {0, 0}, 2.0, {100, 80}},
+        {"scale 1.5, borderless", {300, 225, 0, 0}, {0, 0}, 1.5, {200, 150}},
+        {"scale 1.5, framed", {301, 247, 1, 22}, {0, 0}, 1.5, {200, 150}},
+        {"scale 2, left of the screen", {-120, 40, 0, 0}, {0, 0}, 2.0, {-60, 20}},
+        // A second screen right of a 1280-pixel one: scaled about its own
+        // origin, where the logical and the device coordinates meet.
+        {"scale 2, second screen", {1480, 160, 0, 0}, {1280, 0}, 2.0, {1380, 80}},
+        {"no ratio told", {10, 20, 0, 0}, {0, 0}, 0.0, {10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TPoint corner = LogicalFrameCorner(c.device, c.screenOrigin, c.ratio);
+        EXPECT_EQ(corner, c.expected) << "got " << corner.x << "," << corner.y;
+    }
+}
+
 } // namespace

@@ -44,13 +44,13 @@ public:
         if (onSkipTaskbar)
             onSkipTaskbar();
     }
-    // Where the window manager keeps the frame; empty: it cannot be told.
-    std::optional<std::pair<int, int>> frame;
+    // What the X server would tell of the window's place; nothing by default.
+    std::optional<FramePlace> place;
     int frameQueries = 0;
-    std::optional<std::pair<int, int>> FramePosition(uint32_t) override
+    std::optional<FramePlace> FramePosition(uint32_t) override
     {
         ++frameQueries;
-        return frame;
+        return place;
     }
 };
 

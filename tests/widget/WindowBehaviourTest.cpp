@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -457,6 +458,39 @@ TEST_F(WindowBehaviour, SecondClickOfADoubleClickDrags)
     EXPECT_EQ(w.pos(), start + QPoint(30, 20));
 }
 
+// A left press takes the window's real place from the X server before the
+// drag grips it, and only a place the server can tell: none while the window
+// manager animates the frame, which must leave the window where it is.
+TEST_F(WindowBehaviour, PressTakesTheRealPlaceOnlyWhenItCanBeTold)
+{
+    struct Case {
+        const char* name;
+        std::optional<FramePlace> place;
+        QPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing told", std::nullopt, {200, 150}},
+        {"where Qt believes", FramePlace{200, 150, 0, 0}, {200, 150}},
+        {"placed elsewhere, framed", FramePlace{301, 223, 1, 23}, {300, 200}},
+        {"placed elsewhere, borderless", FramePlace{40, 30, 0, 0}, {40, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCustomSet set;
+        set.BaseWinStyle = 1;
+        windows.place.reset();
+        TFormPLN& w = Show(set);
+        ASSERT_EQ(w.pos(), QPoint(200, 150));
+        windows.place = c.place;
+        QWidget* label = Control("LabelMem");
+        const QPoint grip = label->mapToGlobal(label->rect().center());
+        Press(label, Qt::LeftButton, grip);
+        Release(label, Qt::LeftButton, grip);
+        EXPECT_EQ(w.pos(), c.expected) << Str(w.pos());
+        form.reset();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The other buttons.
 
@@ -600,7 +634,7 @@ TEST_F(WindowBehaviour, CornerHeldAfterSwitchAsksARefusingWindowManagerOnce)
     set.BaseWinStyle = 1;
     w.TakeSetting(set, {});
     // Re-framed, the window manager keeps the frame 60 pixels right.
-    windows.frame = std::make_pair(260, 150);
+    windows.place = FramePlace{260, 150, 0, 0};
     const int queries = windows.frameQueries;
     // The hold lasts 1.5 s; wait it out.
     QTest::qWait(1700);
