@@ -17,11 +17,19 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 # wait_for SECONDS COMMAND...: polls COMMAND every 50 ms until it succeeds.
+# When it gives up, the last attempt's error output is shown: a helper that is
+# missing or failing ("xdotool: not found") must not look like a plain timeout.
 wait_for() {
     local limit=$1; shift
     local deadline=$((SECONDS + limit))
-    while ! "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
+    while ! "$@" >/dev/null 2>"$E2E_TMP/wait_for.err"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            if [ -s "$E2E_TMP/wait_for.err" ]; then
+                echo "wait_for: gave up after ${limit}s on: $*" >&2
+                sed 's/^/  /' "$E2E_TMP/wait_for.err" >&2
+            fi
+            return 1
+        fi
         sleep 0.05
     done
     return 0
