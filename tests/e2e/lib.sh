@@ -4,6 +4,10 @@
 # e2e_start. Everything started here is stopped on exit.
 
 set -u
+# The helpers print window titles in the locale's character set: without a
+# UTF-8 locale (a fresh minimal system has none set) xprop shows the Japanese
+# titles as octal escapes and no title matches. C.UTF-8 is always there.
+export LC_ALL=C.UTF-8
 E2E_TMP=$(mktemp -d /tmp/pelorin-e2e.XXXXXX)
 E2E_PIDS=()
 E2E_FAILS=0
