@@ -37,10 +37,14 @@ int main(int argc, char* argv[])
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     // Without a display the xcb plugin aborts the process (a core dump where
     // enabled); there is nothing to show the monitor on, so say so and end.
-    if (std::strncmp(std::getenv("QT_QPA_PLATFORM"), "xcb", 3) == 0 && !CanOpenXDisplay()) {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "ペロリン: X ディスプレイを開けません (DISPLAY=\"%s\")。\n", display ? display : "");
-        return 1;
+    std::optional<XDisplayProbe> display;
+    if (std::strncmp(std::getenv("QT_QPA_PLATFORM"), "xcb", 3) == 0) {
+        display.emplace();
+        if (!display->IsOpen()) {
+            const char* name = std::getenv("DISPLAY");
+            std::fprintf(stderr, "ペロリン: X ディスプレイを開けません (DISPLAY=\"%s\")。\n", name ? name : "");
+            return 1;
+        }
     }
 
     // The program speaks to the session manager itself: Qt's own client
@@ -55,6 +59,9 @@ int main(int argc, char* argv[])
     int toolkitArgc = 1;
     char* toolkitArgv[] = {argv[0], nullptr};
     QApplication app(toolkitArgc, toolkitArgv);
+    // The toolkit is connected now, so the check's connection can go without
+    // being the last client the server sees leave.
+    display.reset();
     RestoreSessionManagerAddress(sessionManager);
     InstallQtJapanese();
     // Menus, hints and Qt's own dialogs in the dialogs' Gothic; each form

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what building and running Pelorin needs on Debian 12 (as root).
-# With "test": also what the tests, the fuzzers and the benchmarks need.
+# Installs what building, running (scripts/run.sh) and packaging Pelorin
+# needs on Debian 12 (as root). With "test": also what the tests, the fuzzers
+# and the benchmarks need.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libx11-dev
           libx11-xcb-dev libsm-dev libice-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
-          qt6-translations-l10n xvfb openbox x11-utils xauth imagemagick)
+          qt6-translations-l10n xvfb openbox x11-utils xauth imagemagick xdotool file)
 if [ "${1:-}" = test ]; then
-    packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xdotool wmctrl clang
+    packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev wmctrl clang
                libclang-rt-14-dev python3 desktop-file-utils libglib2.0-bin fonts-noto-cjk fonts-noto-core
-               kwin-wayland mutter xwayland dbus x11-xserver-utils)
+               kwin-wayland mutter xwayland dbus x11-xserver-utils lintian appstream groff-base)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -3,12 +3,23 @@
 
 #include <xcb/xcb.h>
 
-bool CanOpenXDisplay()
+XDisplayProbe::XDisplayProbe() : connection_(xcb_connect(nullptr, nullptr)) {}
+
+XDisplayProbe::~XDisplayProbe()
+{
+    Release();
+}
+
+bool XDisplayProbe::IsOpen() const
+{
+    return connection_ != nullptr && xcb_connection_has_error(connection_) == 0;
+}
+
+void XDisplayProbe::Release()
 {
     // xcb_connect never returns null: a failed connection is an object in an
     // error state, and it must be freed all the same.
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool open = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return open;
+    if (connection_ != nullptr)
+        xcb_disconnect(connection_);
+    connection_ = nullptr;
 }

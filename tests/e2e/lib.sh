@@ -5,6 +5,10 @@
 # call e2e_start. Everything started here is stopped on exit.
 
 set -u
+# The helpers print window titles in the locale's character set: without a
+# UTF-8 locale (a fresh minimal system has none set) xprop shows the Japanese
+# titles as octal escapes and no title matches. C.UTF-8 is always there.
+export LC_ALL=C.UTF-8
 E2E_TMP=$(mktemp -d /tmp/pelorin-e2e.XXXXXX)
 E2E_PIDS=()
 E2E_GROUPS=()
@@ -26,11 +30,19 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 # wait_for SECONDS COMMAND...: polls COMMAND every 50 ms until it succeeds.
+# When it gives up, the last attempt's error output is shown: a helper that is
+# missing or failing ("xdotool: not found") must not look like a plain timeout.
 wait_for() {
     local limit=$1; shift
     local deadline=$((SECONDS + limit))
-    while ! "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
+    while ! "$@" >/dev/null 2>"$E2E_TMP/wait_for.err"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            if [ -s "$E2E_TMP/wait_for.err" ]; then
+                echo "wait_for: gave up after ${limit}s on: $*" >&2
+                sed 's/^/  /' "$E2E_TMP/wait_for.err" >&2
+            fi
+            return 1
+        fi
         sleep 0.05
     done
     return 0
