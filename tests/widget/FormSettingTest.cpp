@@ -361,8 +361,9 @@ TEST_P(RightClickRule, CountsAsCancel)
             SelectPage(page);
     }
     ASSERT_TRUE(!control || control->isVisible());
-    // The control's centre, or a spot of the form right of the buttons.
-    const QPoint point = control ? control->mapTo(&dialog, control->rect().center()) : QPoint(440, 240);
+    // The control's centre, or a spot of the form between the Help and
+    // Default buttons.
+    const QPoint point = control ? control->mapTo(&dialog, control->rect().center()) : QPoint(392, 144);
     ASSERT_EQ(dialog.childAt(point) == nullptr, control == nullptr);
     ASSERT_TRUE(!control || dialog.childAt(point) == control || control->isAncestorOf(dialog.childAt(point)));
 
