@@ -47,13 +47,9 @@ TFormPLN::TFormPLN(TFormServices& services, QWidget* parent)
     : QWidget(parent), services_(services), ui_(std::make_unique<Ui::FormPLN>())
 {
     ui_->setupUi(this);
-    setFont(WithInstalledGothic(font()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    // The name labels size themselves to their text, as the design has them.
-    for (QLabel* label : {ui_->LabelMem, ui_->LabelMemDiffe, ui_->LabelSwap, ui_->LabelSwapDiffe})
-        label->adjustSize();
     BuildMenu();
     // Its caption follows the name; it is always shown centred on the screen.
     AboutDialog = new TAboutDialog(this);
@@ -197,8 +193,32 @@ void TFormPLN::LoadSetting()
 
 void TFormPLN::ShowAtStart()
 {
-    if (!AnotherRunning)
-        minimize_.ShowAtStart();
+    if (AnotherRunning)
+        return;
+    minimize_.ShowAtStart();
+    // Mapped already; the first frame is painted from the event loop, after
+    // this.
+    PrepareText();
+}
+
+void TFormPLN::PrepareText()
+{
+    // The first text measured or drawn makes Qt register every installed
+    // face, which on a desktop with many fonts takes several times as long
+    // as the rest of the start. Done once the window is mapped, it overlaps
+    // the window manager's work instead of keeping the window from the
+    // screen; nothing of it is needed to place or size the window.
+    if (textReady_)
+        return;
+    textReady_ = true;
+    setFont(WithInstalledGothic(font()));
+    // The name labels size themselves to their text, as the design has them.
+    for (QLabel* label : {ui_->LabelMem, ui_->LabelMemDiffe, ui_->LabelSwap, ui_->LabelSwapDiffe})
+        label->adjustSize();
+    // The first reading, drawn in the face: a minimised start has shown it
+    // in the title already.
+    if (!minimize_.Minimized())
+        UpdateInfo();
 }
 
 void TFormPLN::FormShow()
@@ -356,6 +376,9 @@ void TFormPLN::UpdateInfo()
         ShowInfoInTitle();
         return;
     }
+    // The images are drawn in the window's face, chosen once it is mapped.
+    if (!textReady_)
+        return;
     const int64_t d = UnitDivisor(CustomSet.Unit);
     const uint64_t ud = static_cast<uint64_t>(d);
     const MemoryReading reading = services_.memory.Read();

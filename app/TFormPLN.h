@@ -48,6 +48,9 @@ public:
     // Shows the window the way the stored state asks: normally, or iconified
     // from the start without ever showing it normally first.
     void ShowAtStart();
+    // The face, the name labels' sizes and the first reading's figures: all
+    // the text work, which ShowAtStart does once the window is mapped.
+    void PrepareText();
 
     const TCustomSet& Settings() const { return CustomSet; }
     const std::string& EHFolder() const { return ExitState.EHFolder; }
@@ -167,6 +170,7 @@ private:
     MinimizeCycle minimize_{*this, [this] { WentMinimized(); }, [this] { RestoreWindow(); }};
     MouseOverTwin twin_{*this, CustomSet, CurWinStyle, [this] { ApplyWinStyle(); }};
     bool created_ = false;
+    bool textReady_ = false;
     bool closing_ = false;
     bool sessionEnded_ = false;
     uint32_t publishedId_ = 0;

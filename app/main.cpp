@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScopeGuard>
 #include <cstdio>
 #include <cstdlib>
@@ -64,14 +66,15 @@ int main(int argc, char* argv[])
     display.reset();
     RestoreSessionManagerAddress(sessionManager);
     InstallQtJapanese();
-    // Menus, hints and Qt's own dialogs in the dialogs' Gothic; each form
-    // sets its own design face.
-    QApplication::setFont(UiGothicFont());
     // The program's own icon, which every window and the about box show,
-    // drawn for each size it is shown at.
+    // drawn for each size it is shown at. Read as the PNG files they are:
+    // left to guess the format, Qt would load every image plugin to ask.
     QIcon icon;
-    for (const char* size : {"-16", "", "-48"})
-        icon.addFile(QStringLiteral(":/pelorin%1.png").arg(QLatin1String(size)));
+    for (const char* size : {"-16", "", "-48"}) {
+        QImageReader reader(QStringLiteral(":/pelorin%1.png").arg(QLatin1String(size)), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     QApplication::setWindowIcon(icon);
     // The dialogs' forms are deleted here, before the application object.
     ApplicationForms forms;
@@ -137,11 +140,16 @@ int main(int argc, char* argv[])
             return 0;
 
         window.ShowAtStart();
+        // Menus, hints and Qt's own dialogs in the dialogs' Gothic; each form
+        // sets its own design face. Choosing it reads the font configuration,
+        // which waits until the window is on the screen.
+        QApplication::setFont(UiGothicFont());
         return app.exec();
     } catch (const std::exception& error) {
         // A start-up that failed is no end of the session to bring back from.
         DisarmLastChanceSave();
         SetMessageBoxHandler(nullptr);
+        QApplication::setFont(UiGothicFont());
         QMessageBox::critical(nullptr, QStringLiteral("ペロリン"), QString::fromLocal8Bit(error.what()));
         return 0;
     }

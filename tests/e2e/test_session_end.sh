@@ -46,6 +46,10 @@ check "entry removed by the start" wait_for 10 sh -c "! test -e '$ENTRY'"
 # Minimised, SIGHUP: the entry carries /M and brings it back minimised.
 xdotool windowminimize "$(pelorin_window)"
 wait_for 10 sh -c "xprop -id $(pelorin_any_window) _NET_WM_STATE | grep -q HIDDEN"
+# The program has taken the minimise once its title carries the figures: the
+# window is on the screen before its start has ended, and a signal already
+# waiting may be handled before the window manager's news.
+wait_for 30 sh -c "xprop -id $(pelorin_any_window) _NET_WM_NAME | grep -q '／'"
 kill -HUP "$PELORIN_PID"
 check "SIGHUP ends the program" wait_exit "$PELORIN_PID" 30
 check "entry with /M" grep -q '/SDR /M$' "$ENTRY"

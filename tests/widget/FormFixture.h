@@ -84,6 +84,8 @@ protected:
         services = std::make_unique<TFormServices>(
             TFormServices{memory, store, windows, lock, shortcut, std::move(args), dir.path().toStdString(), launcher});
         form = std::make_unique<TFormPLN>(*services);
+        // What the start does right after mapping the window.
+        form->PrepareText();
         return *form;
     }
 

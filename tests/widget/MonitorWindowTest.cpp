@@ -6,6 +6,7 @@
 
 #include "app/MeterPainter.h"
 #include "platform/qt/Canvas.h"
+#include "platform/qt/FontChoice.h"
 #include "platform/qt/TImageControl.h"
 #include "settings/HelpBrowser.h"
 #include "settings/Literals.h"
@@ -206,6 +207,43 @@ TEST_F(MonitorWindow, MinimisedStartShowsTheFiguresInTheTitle)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("31852／65016[KB] - ペロリン"));
     // Nothing is drawn while minimised: the bar is still the fresh bitmap.
     EXPECT_EQ(w.Image(Mem)->Bitmap(), BlankLike(*w.Image(Mem)));
+}
+
+// The text work waits until the window is mapped, and is done before the
+// first frame is painted: shown, the window holds the figures in its face
+// before any event is handled.
+TEST_F(MonitorWindow, TheWindowsFirstFrameHoldsTheFigures)
+{
+    services = std::make_unique<TFormServices>(
+        TFormServices{memory, store, windows, lock, shortcut, {}, dir.path().toStdString(), launcher});
+    form = std::make_unique<TFormPLN>(*services);
+    TFormPLN& w = *form;
+    const QSize size = w.size();
+    EXPECT_EQ(w.Image(Mem)->Bitmap(), BlankLike(*w.Image(Mem))) << "drawn before the window was mapped";
+
+    w.ShowAtStart();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.size(), size) << "the text work must not resize the window";
+    EXPECT_EQ(w.font().family(), InstalledGothic(GothicKind::FixedPitch));
+    const QFont font = w.font();
+    const QColor panel = w.findChild<QWidget*>(QStringLiteral("PanelPelorin"))->palette().color(QPalette::Window);
+    EXPECT_EQ(w.Image(Mem)->Bitmap(), ExpectedMeter(*w.Image(Mem), 2'000'000 / 1024, 8'000'000 / 1024, font));
+    EXPECT_EQ(w.Image(MemDiffe)->Bitmap(),
+              ExpectedDifferences(*w.Image(MemDiffe), 2'000'000 / 1024, 8'000'000 / 1024, font, panel));
+    auto* name = w.findChild<QLabel*>(QStringLiteral("LabelMem"));
+    EXPECT_EQ(name->size(), name->sizeHint()) << "the name label is not sized to its text";
+}
+
+TEST_F(MonitorWindow, AMinimisedStartHasTheFiguresInTheTitleBeforeItIsShown)
+{
+    TCustomSet set;
+    set.Unit = 1;
+    StoreSettings(store, set, /*minimized=*/true);
+    memory.next.Mem = {31852 * 1024 + 1000, 65016 * 1024ull};
+    services = std::make_unique<TFormServices>(
+        TFormServices{memory, store, windows, lock, shortcut, {}, dir.path().toStdString(), launcher});
+    form = std::make_unique<TFormPLN>(*services);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("31852／65016[KB] - ペロリン"));
 }
 
 TEST_F(MonitorWindow, ShownStartCarriesTheProgramTitle)
