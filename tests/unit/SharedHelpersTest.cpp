@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The small helpers every layer shares: the home folder, the saturating
+// The small helpers every layer shares: the home and XDG folders, the saturating
 // arithmetic of byte counts, and the call that lets no exception out.
 #include "ScopedEnv.h"
 
 #include "shared/GuardedCall.h"
 #include "shared/HomeFolder.h"
 #include "shared/Saturating.h"
+#include "shared/XdgFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,37 @@ TEST(HomeFolderTest, AbsoluteHomeOnlyElseTheUserDatabase)
         SCOPED_TRACE(c.name);
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(HomeFolder().string(), c.fromHome ? std::string(c.home) : UserDatabaseHome());
+    }
+}
+
+TEST(XdgFoldersTest, AbsoluteVariableElseBelowTheHomeFolder)
+{
+    const std::string database = UserDatabaseHome();
+    const auto below = [](const std::string& home, const char* folder) {
+        return home.empty() ? std::string() : home + "/" + folder;
+    };
+    struct Case {
+        const char* name;
+        const char* variable;
+        const char* home;
+        std::string config;
+        std::string data;
+    };
+    for (const Case& c : {
+             Case{"absolute", "/xdg", "/home/u", "/xdg", "/xdg"},
+             Case{"absolute without HOME", "/xdg", nullptr, "/xdg", "/xdg"},
+             Case{"unset", nullptr, "/home/u", "/home/u/.config", "/home/u/.local/share"},
+             Case{"empty", "", "/home/u", "/home/u/.config", "/home/u/.local/share"},
+             Case{"relative", "xdg", "/home/u", "/home/u/.config", "/home/u/.local/share"},
+             Case{"HOME relative", nullptr, "someone", below(database, ".config"), below(database, ".local/share")},
+             Case{"HOME unset", "", nullptr, below(database, ".config"), below(database, ".local/share")},
+         }) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv config("XDG_CONFIG_HOME", c.variable);
+        ScopedEnv data("XDG_DATA_HOME", c.variable);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(XdgConfigHome().string(), c.config);
+        EXPECT_EQ(XdgDataHome().string(), c.data);
     }
 }
 
