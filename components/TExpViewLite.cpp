@@ -2,6 +2,7 @@
 #include "components/TExpViewLite.h"
 
 #include "platform/PosixFolderSource.h"
+#include "shared/AsciiCase.h"
 #include "shared/NameOrder.h"
 
 #include <QFile>
@@ -25,14 +26,6 @@ const FolderSource& RealFileSystem()
 std::string NameOf(const QTreeWidgetItem* node)
 {
     return node->data(0, NameRole).toByteArray().toStdString();
-}
-
-bool EqualFoldingAscii(const std::string& a, const std::string& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 } // namespace
@@ -250,7 +243,7 @@ QTreeWidgetItem* TExpViewLite::SerchChildNode(QTreeWidgetItem* node, const std::
         const std::string childName = NameOf(child);
         if (childName == name)
             return child;
-        if (folded == nullptr && EqualFoldingAscii(childName, name))
+        if (folded == nullptr && EqualAsciiNoCase(childName, name))
             folded = child;
     }
     return folded;

@@ -2,6 +2,7 @@
 #include "platform/LinuxProcessLauncher.h"
 
 #include "platform/KernelFile.h"
+#include "shared/AsciiCase.h"
 #include "shared/XdgFolders.h"
 
 #include <cerrno>
@@ -159,13 +160,9 @@ std::vector<std::string> LinuxProcessLauncher::DefaultApplications(const std::st
     // folder's desktop-specific list before its plain one, the user's
     // configuration first, then the system's, then the data folders.
     std::vector<std::string> desktops;
-    for (std::string desktop : Split(Env("XDG_CURRENT_DESKTOP"), ':')) {
-        for (char& c : desktop)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+    for (const std::string& desktop : Split(Env("XDG_CURRENT_DESKTOP"), ':'))
         if (!desktop.empty())
-            desktops.push_back(desktop);
-    }
+            desktops.push_back(AsciiLower(desktop));
     std::vector<std::string> folders;
     if (const std::filesystem::path config = XdgConfigHome(); !config.empty())
         folders.push_back(config.string());

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The small helpers every layer shares: the home and XDG folders, the saturating
+// The small helpers every layer shares: ASCII case, the home and XDG folders, the saturating
 // arithmetic of byte counts, and the call that lets no exception out.
 #include "ScopedEnv.h"
 
+#include "shared/AsciiCase.h"
 #include "shared/GuardedCall.h"
 #include "shared/HomeFolder.h"
 #include "shared/Saturating.h"
@@ -25,6 +26,32 @@ std::string UserDatabaseHome()
 {
     const passwd* entry = ::getpwuid(::getuid());
     return entry && entry->pw_dir && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
+}
+
+TEST(AsciiCaseTest, OnlyAsciiLettersChange)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string lower;
+        std::string upper;
+    };
+    for (const Case& c : {
+             Case{"letters", "Mixed Case", "mixed case", "MIXED CASE"},
+             Case{"edges", "@AZ[`az{", "@az[`az{", "@AZ[`AZ{"},
+             Case{"empty", "", "", ""},
+             // Full-width Ａ and Ä: every byte 0x80 or above, left as it was.
+             Case{"utf8", "\xEF\xBC\xA1\xC3\x84x", "\xEF\xBC\xA1\xC3\x84x", "\xEF\xBC\xA1\xC3\x84X"},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AsciiLower(c.text), c.lower);
+        EXPECT_EQ(AsciiUpper(c.text), c.upper);
+        EXPECT_TRUE(EqualAsciiNoCase(c.lower, c.upper));
+    }
+    EXPECT_FALSE(EqualAsciiNoCase("abc", "abcd"));
+    EXPECT_FALSE(EqualAsciiNoCase("\xC3\xA4", "\xC3\x84"));  // ä and Ä are not ASCII
+    static_assert(AsciiLower(u'Q') == u'q' && AsciiLower(u'\uFF21') == u'\uFF21');
+    static_assert(AsciiLower(static_cast<unsigned char>(0xC4)) == 0xC4);
 }
 
 TEST(HomeFolderTest, AbsoluteHomeOnlyElseTheUserDatabase)
