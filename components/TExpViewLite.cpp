@@ -2,6 +2,7 @@
 #include "components/TExpViewLite.h"
 
 #include "platform/PosixFolderSource.h"
+#include "platform/qt/BusyCursor.h"
 #include "shared/AsciiCase.h"
 #include "shared/NameOrder.h"
 
@@ -66,13 +67,12 @@ void TExpViewLite::SetFolderSource(const FolderSource* source)
 
 void TExpViewLite::Update()
 {
-    setCursor(Qt::WaitCursor);
+    const BusyCursor busy(this);
     clear();
     auto* root = new QTreeWidgetItem(this, QStringList(QStringLiteral("/")));
     root->setData(0, NameRole, QByteArray());
     SetChildrenFlag(root, false);
     ExpPlusIcon(root);
-    unsetCursor();
 }
 
 bool TExpViewLite::HasChildrenFlag(const QTreeWidgetItem* node)
@@ -191,14 +191,11 @@ bool TExpViewLite::CanExpand(QTreeWidgetItem* node)
         return false;
     if (node->childCount() > 0)
         return true;
-    setCursor(Qt::WaitCursor);
-    if (!MakeSubNode(node)) {
-        unsetCursor();
+    const BusyCursor busy(this);
+    if (!MakeSubNode(node))
         return false;
-    }
     if (node->childCount() == 0)
         SetChildrenFlag(node, false);
-    unsetCursor();
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "components/ApplicationForms.h"
 #include "components/OwnedDialogWindow.h"
+#include "platform/qt/BusyCursor.h"
 #include "shared/MsgBox.h"
 
 #include <QDialog>
@@ -17,25 +18,6 @@ namespace {
 constexpr char kBorderStyle[] = "borderStyle";
 constexpr char kFormStyle[] = "formStyle";
 constexpr char kPosition[] = "position";
-
-// The hourglass while a form is made and prepared; back to normal when the
-// scope ends or the dialog takes the user's input.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { Release(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-    void Release()
-    {
-        if (active_)
-            QGuiApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-private:
-    bool active_ = true;
-};
 
 bool IsToolWindow(TFormBorderStyle style)
 {
