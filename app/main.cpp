@@ -11,6 +11,7 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtTranslations.h"
 #include "platform/qt/TerminationWatcher.h"
+#include "platform/qt/Utf8Text.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XDisplayProbe.h"
 #include "platform/x11/XsmpClient.h"
@@ -39,7 +40,8 @@ int main(int argc, char* argv[])
     // enabled); there is nothing to show the monitor on, so say so and end.
     if (std::strncmp(std::getenv("QT_QPA_PLATFORM"), "xcb", 3) == 0 && !CanOpenXDisplay()) {
         const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "ペロリン: X ディスプレイを開けません (DISPLAY=\"%s\")。\n", display ? display : "");
+        std::fprintf(stderr, "%.*s: X ディスプレイを開けません (DISPLAY=\"%s\")。\n", static_cast<int>(lit::Title.size()),
+                     lit::Title.data(), display ? display : "");
         return 1;
     }
 
@@ -84,7 +86,7 @@ int main(int argc, char* argv[])
 
         TFormPLN* form = nullptr;
         QtMessageBox messages([&form] {
-            return form ? form->windowTitle().toStdString() : std::string("ペロリン");
+            return form ? form->windowTitle().toStdString() : std::string(lit::Title);
         });
         SetMessageBoxHandler(&messages);
 
@@ -135,7 +137,7 @@ int main(int argc, char* argv[])
         // A start-up that failed is no end of the session to bring back from.
         DisarmLastChanceSave();
         SetMessageBoxHandler(nullptr);
-        QMessageBox::critical(nullptr, QStringLiteral("ペロリン"), QString::fromLocal8Bit(error.what()));
+        QMessageBox::critical(nullptr, Utf8ToQString(lit::Title), QString::fromLocal8Bit(error.what()));
         return 0;
     }
 }
