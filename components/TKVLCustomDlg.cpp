@@ -19,6 +19,20 @@ constexpr char kBorderStyle[] = "borderStyle";
 constexpr char kFormStyle[] = "formStyle";
 constexpr char kPosition[] = "position";
 
+// QDialog's own two results in this program's terms; any other code is one
+// the form set itself and passes through.
+int ModalResultOf(int code)
+{
+    switch (code) {
+    case QDialog::Accepted:
+        return mrOk;
+    case QDialog::Rejected:
+        return mrCancel;
+    default:
+        return code;
+    }
+}
+
 bool IsToolWindow(TFormBorderStyle style)
 {
     return style == TFormBorderStyle::bsToolWindow || style == TFormBorderStyle::bsSizeToolWin;
@@ -227,7 +241,7 @@ int TKVLCustomDlg::ShowModal()
     busy.Release();
     const QPointer<QDialog> form = Form_;
     const int code = form->exec();
-    const int result = code == QDialog::Rejected ? mrCancel : code;
+    const int result = ModalResultOf(code);
     if (result == mrOk && form && form == Form_)
         DialogToProp();
     return result;
