@@ -7,6 +7,7 @@
 #include "components/TStrokeBar.h"
 #include "platform/qt/FontChoice.h"
 #include "platform/qt/TextFit.h"
+#include "platform/qt/Utf8Text.h"
 #include "settings/ExportFile.h"
 #include "settings/Literals.h"
 #include "settings/TLayoutInfo.h"
@@ -108,7 +109,7 @@ void TFormSetting::FormCreate()
 {
     ui->PCSetting->setCurrentWidget(ui->TaWindow);
     FileSel->AddFileType(QStringLiteral("外持ファイル"),
-                         QStringLiteral("*.") + QString::fromUtf8(kExportExtension.data(), kExportExtension.size()), 0);
+                         QStringLiteral("*.") + Utf8ToQString(kExportExtension), 0);
 }
 
 void TFormSetting::AddUnitName(const QString& name)

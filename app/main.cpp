@@ -11,6 +11,7 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtTranslations.h"
 #include "platform/qt/TerminationWatcher.h"
+#include "platform/qt/Utf8Text.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XDisplayProbe.h"
 #include "platform/x11/XsmpClient.h"
@@ -44,7 +45,8 @@ int main(int argc, char* argv[])
         display.emplace();
         if (!display->IsOpen()) {
             const char* name = std::getenv("DISPLAY");
-            std::fprintf(stderr, "ペロリン: X ディスプレイを開けません (DISPLAY=\"%s\")。\n", name ? name : "");
+            std::fprintf(stderr, "%.*s: X ディスプレイを開けません (DISPLAY=\"%s\")。\n", static_cast<int>(lit::Title.size()),
+                         lit::Title.data(), name ? name : "");
             return 1;
         }
     }
@@ -94,7 +96,7 @@ int main(int argc, char* argv[])
 
         TFormPLN* form = nullptr;
         QtMessageBox messages([&form] {
-            return form ? form->windowTitle().toStdString() : std::string("ペロリン");
+            return form ? form->windowTitle().toStdString() : std::string(lit::Title);
         });
         SetMessageBoxHandler(&messages);
 
@@ -150,7 +152,7 @@ int main(int argc, char* argv[])
         DisarmLastChanceSave();
         SetMessageBoxHandler(nullptr);
         QApplication::setFont(UiGothicFont());
-        QMessageBox::critical(nullptr, QStringLiteral("ペロリン"), QString::fromLocal8Bit(error.what()));
+        QMessageBox::critical(nullptr, Utf8ToQString(lit::Title), QString::fromLocal8Bit(error.what()));
         return 0;
     }
 }

@@ -2,6 +2,8 @@
 #include "components/TExpViewLite.h"
 
 #include "platform/PosixFolderSource.h"
+#include "platform/qt/BusyCursor.h"
+#include "shared/AsciiCase.h"
 #include "shared/NameOrder.h"
 
 #include <QFile>
@@ -25,14 +27,6 @@ const FolderSource& RealFileSystem()
 std::string NameOf(const QTreeWidgetItem* node)
 {
     return node->data(0, NameRole).toByteArray().toStdString();
-}
-
-bool EqualFoldingAscii(const std::string& a, const std::string& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 } // namespace
@@ -73,13 +67,12 @@ void TExpViewLite::SetFolderSource(const FolderSource* source)
 
 void TExpViewLite::Update()
 {
-    setCursor(Qt::WaitCursor);
+    const BusyCursor busy(this);
     clear();
     auto* root = new QTreeWidgetItem(this, QStringList(QStringLiteral("/")));
     root->setData(0, NameRole, QByteArray());
     SetChildrenFlag(root, false);
     ExpPlusIcon(root);
-    unsetCursor();
 }
 
 bool TExpViewLite::HasChildrenFlag(const QTreeWidgetItem* node)
@@ -198,14 +191,11 @@ bool TExpViewLite::CanExpand(QTreeWidgetItem* node)
         return false;
     if (node->childCount() > 0)
         return true;
-    setCursor(Qt::WaitCursor);
-    if (!MakeSubNode(node)) {
-        unsetCursor();
+    const BusyCursor busy(this);
+    if (!MakeSubNode(node))
         return false;
-    }
     if (node->childCount() == 0)
         SetChildrenFlag(node, false);
-    unsetCursor();
     return true;
 }
 
@@ -250,7 +240,7 @@ QTreeWidgetItem* TExpViewLite::SerchChildNode(QTreeWidgetItem* node, const std::
         const std::string childName = NameOf(child);
         if (childName == name)
             return child;
-        if (folded == nullptr && EqualFoldingAscii(childName, name))
+        if (folded == nullptr && EqualAsciiNoCase(childName, name))
             folded = child;
     }
     return folded;

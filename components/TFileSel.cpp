@@ -4,6 +4,7 @@
 #include "components/ApplicationForms.h"
 #include "components/TExpViewLite.h"
 #include "components/TFormFileSel.h"
+#include "shared/AsciiCase.h"
 #include "shared/HomeFolder.h"
 #include "shared/ProgramPath.h"
 
@@ -19,8 +20,7 @@ namespace {
 bool EqualFoldingAscii(const QString& a, const QString& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](QChar x, QChar y) {
-        const auto lower = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() - u'A' + u'a') : c; };
-        return lower(x) == lower(y);
+        return AsciiLower(x.unicode()) == AsciiLower(y.unicode());
     });
 }
 

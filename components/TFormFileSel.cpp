@@ -4,6 +4,7 @@
 #include "components/TExpViewLite.h"
 #include "components/TFileSel.h"
 #include "platform/FolderSource.h"
+#include "platform/qt/BusyCursor.h"
 #include "platform/qt/FontChoice.h"
 #include "platform/qt/TextFit.h"
 #include "shared/MsgBox.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <algorithm>
 #include <unordered_set>
@@ -183,7 +183,7 @@ void TFormFileSel::RefreshFileList()
 {
     if (!EViewLite->IsLoaded() || EViewLite->Path().empty())
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor busy;
     LBoxFiles->setUpdatesEnabled(false);
     if (EditFileType->text().isEmpty())
         EditFileType->setText(QStringLiteral("*.*"));
@@ -213,7 +213,6 @@ void TFormFileSel::RefreshFileList()
     LBoxFiles->setSortingEnabled(true);
 
     LBoxFiles->setUpdatesEnabled(true);
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void TFormFileSel::AddDefaultExt()

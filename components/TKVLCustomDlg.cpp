@@ -3,6 +3,7 @@
 
 #include "components/ApplicationForms.h"
 #include "components/OwnedDialogWindow.h"
+#include "platform/qt/BusyCursor.h"
 #include "shared/MsgBox.h"
 
 #include <QDialog>
@@ -18,24 +19,19 @@ constexpr char kBorderStyle[] = "borderStyle";
 constexpr char kFormStyle[] = "formStyle";
 constexpr char kPosition[] = "position";
 
-// The hourglass while a form is made and prepared; back to normal when the
-// scope ends or the dialog takes the user's input.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { Release(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-    void Release()
-    {
-        if (active_)
-            QGuiApplication::restoreOverrideCursor();
-        active_ = false;
+// QDialog's own two results in this program's terms; any other code is one
+// the form set itself and passes through.
+int ModalResultOf(int code)
+{
+    switch (code) {
+    case QDialog::Accepted:
+        return mrOk;
+    case QDialog::Rejected:
+        return mrCancel;
+    default:
+        return code;
     }
-
-private:
-    bool active_ = true;
-};
+}
 
 bool IsToolWindow(TFormBorderStyle style)
 {
@@ -245,7 +241,7 @@ int TKVLCustomDlg::ShowModal()
     busy.Release();
     const QPointer<QDialog> form = Form_;
     const int code = form->exec();
-    const int result = code == QDialog::Rejected ? mrCancel : code;
+    const int result = ModalResultOf(code);
     if (result == mrOk && form && form == Form_)
         DialogToProp();
     return result;

@@ -73,32 +73,27 @@ void TStrokeBar::Loaded()
 
 void TStrokeBar::SetCaption(const QString& value)
 {
-    Caption_ = value;
-    DrawStroke(BarColor_);
+    StoreAndRedraw(Caption_, value, Redraw::Whole);
 }
 
 void TStrokeBar::SetShowLimit(bool value)
 {
-    ShowLimit_ = value;
-    DrawStroke(BarColor_);
+    StoreAndRedraw(ShowLimit_, value, Redraw::Whole);
 }
 
 void TStrokeBar::SetShowValue(bool value)
 {
-    ShowValue_ = value;
-    DrawBar(BarColor_);
+    StoreAndRedraw(ShowValue_, value, Redraw::Bar);
 }
 
 void TStrokeBar::SetMarginBottom(int value)
 {
-    MarginBottom_ = std::min(value, height() - MarginTop_);
-    DrawStroke(BarColor_);
+    StoreAndRedraw(MarginBottom_, std::min(value, height() - MarginTop_), Redraw::Whole);
 }
 
 void TStrokeBar::SetMarginTop(int value)
 {
-    MarginTop_ = std::min(value, height() - MarginBottom_);
-    DrawStroke(BarColor_);
+    StoreAndRedraw(MarginTop_, std::min(value, height() - MarginBottom_), Redraw::Whole);
 }
 
 void TStrokeBar::SetMax(int value)
@@ -130,38 +125,32 @@ void TStrokeBar::SetValue(int value)
 
 void TStrokeBar::SetBackBarColor(const QColor& value)
 {
-    BackBarColor_ = value;
-    DrawBar(BarColor_);
+    StoreAndRedraw(BackBarColor_, value, Redraw::Bar);
 }
 
 void TStrokeBar::SetBackGroundColor(const QColor& value)
 {
-    BackGroundColor_ = value;
-    DrawStroke(BarColor_);
+    StoreAndRedraw(BackGroundColor_, value, Redraw::Whole);
 }
 
 void TStrokeBar::SetBarColor(const QColor& value)
 {
-    BarColor_ = value;
-    DrawBar(value);
+    StoreAndRedraw(BarColor_, value, Redraw::Bar);
 }
 
 void TStrokeBar::SetHighlightColor(const QColor& value)
 {
-    HighlightColor_ = value;
-    DrawBar(BarColor_);
+    StoreAndRedraw(HighlightColor_, value, Redraw::Bar);
 }
 
 void TStrokeBar::SetBevelInner(TStrokeBarBevel value)
 {
-    BevelInner_ = value;
-    DrawBar(BarColor_);
+    StoreAndRedraw(BevelInner_, value, Redraw::Bar);
 }
 
 void TStrokeBar::SetBevelOuter(TStrokeBarBevel value)
 {
-    BevelOuter_ = value;
-    DrawBar(BarColor_);
+    StoreAndRedraw(BevelOuter_, value, Redraw::Bar);
 }
 
 void TStrokeBar::SetWidth(int value)

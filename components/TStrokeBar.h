@@ -118,6 +118,19 @@ private:
     // stroke; the pointer must leave the control before the next one.
     enum class State { Idle, Stroking, Settled };
 
+    // Stores a property's new value and draws again what it shows: the whole
+    // control, or the bar only.
+    enum class Redraw { Whole, Bar };
+    template <typename T>
+    void StoreAndRedraw(T& field, const T& value, Redraw redraw)
+    {
+        field = value;
+        if (redraw == Redraw::Whole)
+            DrawStroke(BarColor_);
+        else
+            DrawBar(BarColor_);
+    }
+
     void EnterMouse();
     void MouseDown(Qt::MouseButton button, QPoint position);
     void CMMouseLeave();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/CgroupMemoryLimits.h"
 
+#include "shared/FileDescriptor.h"
 #include "shared/Saturating.h"
 
 #include <algorithm>
@@ -58,16 +59,7 @@ std::string ParentOf(const std::string& path)
 }  // namespace
 
 struct CgroupMemoryLimits::Level {
-    Level() = default;
-    ~Level()
-    {
-        if (dir >= 0)
-            ::close(dir);
-    }
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-
-    int dir = -1;
+    FileDescriptor dir;
     // The top of the mount without memory.max is the hierarchy's root, which
     // never gets one: not looked for again until the groups are found anew.
     bool neverLimited = false;
@@ -239,8 +231,8 @@ bool CgroupMemoryLimits::Build(std::string_view membershipText)
     const std::string topPath = UnderRoot(roots_.Root, top);
     for (;;) {
         auto level = std::make_unique<Level>();
-        level->dir = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (level->dir < 0 || levels_.size() >= kMaxLevels) {
+        level->dir = FileDescriptor(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!level->dir.Valid() || levels_.size() >= kMaxLevels) {
             Drop();
             return false;
         }
@@ -253,7 +245,7 @@ bool CgroupMemoryLimits::Build(std::string_view membershipText)
     // takes no limit: the kernel refuses one. A container's top group,
     // though at the top of its mount, is no such root and stays.
     if (hierarchy_ == CgroupHierarchy::LegacyMemory &&
-        ::faccessat(levels_.back()->dir, "cgroup.sane_behavior", F_OK, 0) == 0)
+        ::faccessat(levels_.back()->dir.Get(), "cgroup.sane_behavior", F_OK, 0) == 0)
         levels_.pop_back();
     return true;
 }
@@ -304,7 +296,7 @@ std::optional<CgroupMemory> CgroupMemoryLimits::ReadLevels(uint64_t memTotal, ui
         Level& level = *levels_[i];
         if (level.neverLimited)
             continue;
-        LevelFigures figures(level.dir, names, legacy, buffer_);
+        LevelFigures figures(level.dir.Get(), names, legacy, buffer_);
 
         uint64_t limit = kNoCgroupLimit;
         const Got gotLimit = figures.Value(level.limit, names.limit, limit);

@@ -2,8 +2,8 @@
 #include "platform/DesktopEntry.h"
 
 #include "shared/AtomicFile.h"
-#include "shared/HomeFolder.h"
 #include "shared/PrivateFolders.h"
+#include "shared/XdgFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -149,13 +149,8 @@ std::string ExecValue(const std::string& programPath, const std::string& argumen
 
 fs::path AutostartFolder()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return fs::path(config) / "autostart";
-    const fs::path home = HomeFolder();
-    if (home.empty())
-        return {};
-    return home / ".config" / "autostart";
+    const fs::path config = XdgConfigHome();
+    return config.empty() ? config : config / "autostart";
 }
 
 fs::path AutostartEntryPath(std::string_view entryName)

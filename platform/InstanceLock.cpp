@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/InstanceLock.h"
 
+#include "shared/FileDescriptor.h"
 #include "shared/HomeFolder.h"
 #include "shared/PrivateFolders.h"
 
@@ -60,15 +61,11 @@ std::filesystem::path PrivatePath(const std::filesystem::path& name)
 // folder, a link, a FIFO, another user's file) stands in for it.
 int OpenLockFile(const std::filesystem::path& file)
 {
-    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0)
-        return -1;
+    FileDescriptor fd(open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        close(fd);
+    if (!fd.Valid() || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
         return -1;
-    }
-    return fd;
+    return fd.Release();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/KernelFile.h"
 
+#include "shared/FileDescriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -60,8 +62,8 @@ KeptFile::Status KeptFile::Read(int dir, const char* name, std::vector<char>& bu
 
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxSize)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid())
         return std::nullopt;
 
     std::optional<std::string> text;
@@ -69,7 +71,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxSize
         std::string buffer;
         char chunk[4096];
         for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -87,6 +89,5 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxSize
         // Treated like an unreadable file: a reading must not throw.
         text.reset();
     }
-    ::close(fd);
     return text;
 }

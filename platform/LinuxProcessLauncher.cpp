@@ -2,6 +2,8 @@
 #include "platform/LinuxProcessLauncher.h"
 
 #include "platform/KernelFile.h"
+#include "shared/AsciiCase.h"
+#include "shared/XdgFolders.h"
 
 #include <cerrno>
 #include <chrono>
@@ -57,21 +59,11 @@ std::vector<std::string> FolderList(const char* variable, const std::string& fal
     return folders;
 }
 
-// A single XDG folder: the variable when absolute, else home + fallback.
-std::string Folder(const char* variable, const char* homeRelative)
-{
-    const std::string value = Env(variable);
-    if (!value.empty() && value.front() == '/')
-        return value;
-    const std::string home = Env("HOME");
-    return home.empty() ? std::string() : home + "/" + homeRelative;
-}
-
 std::vector<std::string> DataFolders()
 {
     std::vector<std::string> folders;
-    if (const std::string home = Folder("XDG_DATA_HOME", ".local/share"); !home.empty())
-        folders.push_back(home);
+    if (const std::filesystem::path home = XdgDataHome(); !home.empty())
+        folders.push_back(home.string());
     for (const std::string& folder : FolderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
         folders.push_back(folder);
     return folders;
@@ -168,16 +160,12 @@ std::vector<std::string> LinuxProcessLauncher::DefaultApplications(const std::st
     // folder's desktop-specific list before its plain one, the user's
     // configuration first, then the system's, then the data folders.
     std::vector<std::string> desktops;
-    for (std::string desktop : Split(Env("XDG_CURRENT_DESKTOP"), ':')) {
-        for (char& c : desktop)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+    for (const std::string& desktop : Split(Env("XDG_CURRENT_DESKTOP"), ':'))
         if (!desktop.empty())
-            desktops.push_back(desktop);
-    }
+            desktops.push_back(AsciiLower(desktop));
     std::vector<std::string> folders;
-    if (const std::string config = Folder("XDG_CONFIG_HOME", ".config"); !config.empty())
-        folders.push_back(config);
+    if (const std::filesystem::path config = XdgConfigHome(); !config.empty())
+        folders.push_back(config.string());
     for (const std::string& folder : FolderList("XDG_CONFIG_DIRS", "/etc/xdg"))
         folders.push_back(folder);
     for (const std::string& folder : DataFolders())

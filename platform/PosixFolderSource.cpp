@@ -2,6 +2,7 @@
 #include "platform/PosixFolderSource.h"
 
 #include "shared/DirStream.h"
+#include "shared/FileDescriptor.h"
 #include "shared/WildcardMatch.h"
 
 #include <climits>
@@ -285,10 +286,6 @@ bool PosixFolderSource::FileExists(const std::string& path) const
     if (Resolve((realFolder == "/" ? std::string() : realFolder) + "/" + name, &reach, &resolved) != Kind::File)
         return false;
     struct stat st {};
-    const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    return regular;
+    const FileDescriptor fd(open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    return fd.Valid() && fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
 }

@@ -3,8 +3,8 @@
 
 #include "shared/AtomicFile.h"
 #include "shared/FileDescriptor.h"
-#include "shared/HomeFolder.h"
 #include "shared/PrivateFolders.h"
+#include "shared/XdgFolders.h"
 
 #include <cerrno>
 #include <chrono>
@@ -160,22 +160,16 @@ RegStore::RegStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::filesystem::path RegStore::DefaultPath()
 {
-    std::filesystem::path config;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/')
-        config = xdg;
-    else
-    {
-        // Without a home folder the path still must not be relative, which
-        // would put the store wherever the program happened to start.
-        const std::filesystem::path home = HomeFolder();
-        config = (home.empty() ? std::filesystem::path("/") : home) / ".config";
-    }
-    return config / "KORVAL" / "Pelorin.reg";
+    const std::filesystem::path config = XdgConfigHome();
+    return config.empty() ? config : config / "KORVAL" / "Pelorin.reg";
 }
 
 RegTree RegStore::Load() const
 {
+    // No path (no home folder): there is no store, and the lock file must not
+    // land in the working folder.
+    if (file_.empty())
+        return RegTree();
     try {
         // The rename already hands readers whole files; the shared lock makes
         // a load wait for an update in progress so that it sees its result.
@@ -198,6 +192,8 @@ RegTree RegStore::Load() const
 
 bool RegStore::Update(const std::function<void(RegTree&)>& change)
 {
+    if (file_.empty())
+        return false;
     try {
         if (!MakePrivateFolders(file_.parent_path()))
             return false;

@@ -18,7 +18,7 @@ public:
     explicit RegStore(std::filesystem::path file);
 
     // $XDG_CONFIG_HOME/KORVAL/Pelorin.reg, with ~/.config when the variable is
-    // unset, empty or not absolute.
+    // unset, empty or not absolute. Empty when no home folder can be found.
     static std::filesystem::path DefaultPath();
 
     const std::filesystem::path& Path() const { return file_; }
@@ -28,7 +28,7 @@ public:
     // unreadable, and a lock another process holds for more than a moment
     // makes the read fail (nothing), so a load never blocks for long; after
     // such a wait, loads and updates only try the lock until they get it
-    // again. Never throws.
+    // again. An empty path reads nothing and writes nothing. Never throws.
     RegTree Load() const;
 
     // Applies change to the current document and writes it back. Returns false

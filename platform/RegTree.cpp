@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/RegTree.h"
 
+#include "shared/AsciiCase.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
@@ -14,28 +16,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // as regedit does.
 constexpr size_t kHexBytesPerLine = 25;
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view s)
-{
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return LowerAscii(c); });
-    return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
-    return EqualNoCase(s.substr(0, prefix.size()), prefix);
+    return EqualAsciiNoCase(s.substr(0, prefix.size()), prefix);
 }
 
 // True when path names key itself or one of its sub-keys.
@@ -53,7 +36,7 @@ int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
-    c = LowerAscii(c);
+    c = AsciiLower(c);
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
@@ -431,7 +414,7 @@ RegTree RegTree::Parse(std::string_view text)
                 current = opaqueSection(std::string(*raw));
                 continue;
             }
-            auto [it, added] = sectionIndex.try_emplace(LowerAscii(*path), tree.sections_.size());
+            auto [it, added] = sectionIndex.try_emplace(AsciiLower(*path), tree.sections_.size());
             if (added)
                 tree.sections_.push_back(Section{std::move(*path), {}, false, {}});
             current = it->second;
@@ -445,7 +428,7 @@ RegTree RegTree::Parse(std::string_view text)
             section.entries.push_back(Entry{{}, {}, Verbatim(text.substr(*body + start, lines.Position() - start))});
             continue;
         }
-        const std::string entryKey = std::to_string(current) + '\\' + LowerAscii(named->name);
+        const std::string entryKey = std::to_string(current) + '\\' + AsciiLower(named->name);
         auto [it, added] = entryIndex.try_emplace(entryKey, section.entries.size());
         if (added)
             section.entries.push_back(Entry{std::move(named->name), std::move(named->value), {}});
@@ -497,7 +480,7 @@ std::string RegTree::Serialize() const
 std::optional<size_t> RegTree::IndexOf(std::string_view path) const
 {
     for (size_t i = 0; i < sections_.size(); ++i)
-        if (EqualNoCase(sections_[i].path, path))
+        if (EqualAsciiNoCase(sections_[i].path, path))
             return i;
     return std::nullopt;
 }
@@ -569,7 +552,7 @@ const RegTree::Value* RegTree::Find(std::string_view key, std::string_view name)
     if (!index)
         return nullptr;
     for (const Entry& entry : sections_[*index].entries)
-        if (entry.verbatim.empty() && EqualNoCase(entry.name, name))
+        if (entry.verbatim.empty() && EqualAsciiNoCase(entry.name, name))
             return &entry.value;
     return nullptr;
 }
@@ -581,7 +564,7 @@ RegTree::Value* RegTree::Slot(std::string_view key, std::string_view name)
         return nullptr;
     Section& section = sections_[EnsureSection(*path)];
     for (Entry& entry : section.entries)
-        if (entry.verbatim.empty() && EqualNoCase(entry.name, name))
+        if (entry.verbatim.empty() && EqualAsciiNoCase(entry.name, name))
             return &entry.value;
     section.entries.push_back(Entry{std::string(name), {}, {}});
     return &section.entries.back().value;

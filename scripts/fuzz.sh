@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang in build-fuzz and runs each for a
 # bounded time (PELORIN_FUZZ_SECONDS, 30 by default) from a scratch copy of its
-# seed corpus, so the inputs a run discovers never land in the source tree.
+# seed corpus (with the captured kernel files of tests/fixtures/), so the
+# inputs a run discovers never land in the source tree.
 # Exits non-zero on any crash, leak, timeout or broken check; the input that
 # caused it is kept in build-fuzz/findings/ to be turned into a unit test.
 set -euo pipefail
@@ -23,6 +24,10 @@ mkdir -p build-fuzz/findings
 status=0
 for target in "${targets[@]}"; do
   cp -R "fuzz/corpus/$target" "$work/$target"
+  # Captured kernel files are kept once, beside the unit tests that read them.
+  if [ "$target" = fuzz_meminfo ]; then
+    cp tests/fixtures/meminfo-*.txt "$work/$target/"
+  fi
   echo "== $target: ${seconds} s"
   # libFuzzer stops itself after max_total_time; the outer limit only guards
   # against a run that cannot stop.

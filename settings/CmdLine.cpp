@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "settings/CmdLine.h"
 
+#include "shared/AsciiCase.h"
 #include "shared/MsgBox.h"
 #include "shared/StrUtil.h"
 
@@ -8,18 +9,6 @@ namespace {
 
 constexpr const char* kBadForm = "オプションの記述形式が不正です。\n";
 constexpr const char* kUnknownOption = "このオプションは指定できません。\n";
-
-// Only ASCII letters change: the bytes of multi-byte UTF-8 characters are all
-// 0x80 or above and pass through untouched, so no character is ever split.
-std::string AsciiUpper(const std::string& s)
-{
-    std::string u = s;
-    for (char& c : u) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return u;
-}
 
 void Complain(const char* text, const std::string& arg)
 {

@@ -3,6 +3,7 @@
 
 #include "platform/ProcessLauncher.h"
 #include "settings/Literals.h"
+#include "shared/AsciiCase.h"
 #include "shared/MsgBox.h"
 
 #include <exception>
@@ -58,11 +59,7 @@ std::string HelpSuffix(const std::string& query, const std::string& anchor)
 
 std::string BrowserService(const std::string& browser)
 {
-    std::string upper = browser;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper.find("EXPLORE") != std::string::npos ? "IExplore" : "NSShell";
+    return AsciiUpper(browser).find("EXPLORE") != std::string::npos ? "IExplore" : "NSShell";
 }
 
 std::string FileUrl(const std::string& absolutePath)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shared/AtomicFile.h"
 
+#include "shared/FileDescriptor.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -82,11 +84,9 @@ bool WriteAll(int fd, std::string_view bytes)
 // failure here loses nothing that was there before, so it is not an error.
 void SyncFolder(const std::string& folder)
 {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
+    const FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Valid())
+        fsync(fd.Get());
 }
 
 // The permission bits the new file must be given after its creation, if any.
@@ -157,20 +157,20 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, const 
     std::string tempName;
     // A file with a mode of its own starts private, so that no other user can
     // open it before it has that mode.
-    const int fd = CreateTemporary(target, mode ? 0600 : 0666, tempName);
-    if (fd < 0)
+    FileDescriptor fd(CreateTemporary(target, mode ? 0600 : 0666, tempName));
+    if (!fd.Valid())
         return false;
 
     // The owner first: fchown may clear set-id bits that fchmod then sets.
-    KeepOwner(fd, target, options.replaceLink);
-    if ((mode && fchmod(fd, *mode) != 0) || !WriteAll(fd, bytes) || fsync(fd) != 0) {
+    KeepOwner(fd.Get(), target, options.replaceLink);
+    if ((mode && fchmod(fd.Get(), *mode) != 0) || !WriteAll(fd.Get(), bytes) || fsync(fd.Get()) != 0) {
         ErrnoKeeper keep;
-        close(fd);
+        fd.Close();
         unlink(tempName.c_str());
         return false;
     }
     // close() can report a late write error, so it counts too.
-    if (close(fd) != 0 || rename(tempName.c_str(), target.c_str()) != 0) {
+    if (!fd.Close() || rename(tempName.c_str(), target.c_str()) != 0) {
         ErrnoKeeper keep;
         unlink(tempName.c_str());
         return false;

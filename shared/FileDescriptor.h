@@ -31,6 +31,9 @@ public:
     // Hands the descriptor over; closing it is then the caller's.
     int Release() { return std::exchange(fd_, -1); }
     bool Valid() const { return fd_ >= 0; }
+    // Closes now, for a caller that must hear of a late write error: false
+    // when close reported one. Closed either way.
+    bool Close() { return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0; }
 
 private:
     int fd_;

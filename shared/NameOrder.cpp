@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "shared/NameOrder.h"
 
+#include "shared/AsciiCase.h"
+
 #include <algorithm>
 
 namespace {
 
 unsigned char Folded(char c)
 {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+    return AsciiLower(static_cast<unsigned char>(c));
 }
 
 } // namespace

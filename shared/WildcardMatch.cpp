@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shared/WildcardMatch.h"
 
+#include "shared/AsciiCase.h"
+
 #include <vector>
 
 namespace {
@@ -43,8 +45,7 @@ bool SameChar(std::string_view a, std::string_view b)
 {
     if (a.size() != 1 || b.size() != 1)
         return a == b;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(a[0]) == lower(b[0]);
+    return AsciiLower(a[0]) == AsciiLower(b[0]);
 }
 
 bool MatchesExactly(std::string_view name, std::string_view pattern)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -43,51 +44,14 @@ MeminfoFields Fields(Field memTotal, Field memFree, Field memAvailable, Field bu
 
 // A full file as a 6.x kernel writes it, with figures unlike the test
 // machine's so a reading taken from it is recognisable.
-constexpr std::string_view kFullText =
-    "MemTotal:       16318412 kB\n"
-    "MemFree:         1203344 kB\n"
-    "MemAvailable:    9876540 kB\n"
-    "Buffers:          402112 kB\n"
-    "Cached:          8123456 kB\n"
-    "SwapCached:        10240 kB\n"
-    "Active:          5123456 kB\n"
-    "Inactive:        7654321 kB\n"
-    "Active(anon):    2345678 kB\n"
-    "Inactive(anon):   123456 kB\n"
-    "Active(file):    2777778 kB\n"
-    "Inactive(file):  7530865 kB\n"
-    "Unevictable:       17812 kB\n"
-    "Mlocked:           14660 kB\n"
-    "SwapTotal:       8388604 kB\n"
-    "SwapFree:        8126460 kB\n"
-    "Zswap:                 0 kB\n"
-    "Zswapped:              0 kB\n"
-    "Dirty:               228 kB\n"
-    "Writeback:             0 kB\n"
-    "AnonPages:       2412636 kB\n"
-    "Mapped:           813448 kB\n"
-    "Shmem:            312128 kB\n"
-    "KReclaimable:     268120 kB\n"
-    "Slab:             391364 kB\n"
-    "SReclaimable:     268120 kB\n"
-    "SUnreclaim:       123244 kB\n"
-    "KernelStack:       12052 kB\n"
-    "PageTables:        31872 kB\n"
-    "CommitLimit:    16547808 kB\n"
-    "Committed_AS:    9082460 kB\n"
-    "VmallocTotal:   34359738367 kB\n"
-    "VmallocUsed:       74860 kB\n"
-    "VmallocChunk:          0 kB\n"
-    "Percpu:             5744 kB\n"
-    "AnonHugePages:    204800 kB\n"
-    "HugePages_Total:       0\n"
-    "HugePages_Free:        0\n"
-    "HugePages_Rsvd:        0\n"
-    "HugePages_Surp:        0\n"
-    "Hugepagesize:       2048 kB\n"
-    "Hugetlb:               0 kB\n"
-    "DirectMap4k:      428672 kB\n"
-    "DirectMap2M:    16068480 kB\n";
+const std::string& FullText()
+{
+    static const std::string text = [] {
+        std::ifstream in(PELORIN_FIXTURES_DIR "/meminfo-6x.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return text;
+}
 
 const MeminfoFields kFullFields =
     Fields(16318412 * KiB, 1203344 * KiB, 9876540 * KiB, 402112 * KiB, 8123456 * KiB, 8388604 * KiB, 8126460 * KiB);
@@ -140,7 +104,7 @@ void PrintTo(const MeminfoCase& c, std::ostream* os)
 std::vector<MeminfoCase> MeminfoCases()
 {
     return {
-        {"FullFile", kFullText, kFullFields, kFullMemory, kFullSwap},
+        {"FullFile", FullText(), kFullFields, kFullMemory, kFullSwap},
         {"NoTrailingNewline",
          "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapTotal: 512 kB\nSwapFree: 256 kB",
          Fields(2048 * KiB, kNone, 1024 * KiB, kNone, kNone, 512 * KiB, 256 * KiB),
@@ -278,7 +242,7 @@ protected:
 
 TEST_F(ProcMemorySourceTest, BothHalvesFromTheFile)
 {
-    ProcMemorySource source(WriteFile(kFullText));
+    ProcMemorySource source(WriteFile(FullText()));
     const MemoryReading reading = source.Read();
     ExpectMemory(reading.Mem, kFullMemory);
     ExpectSwap(reading.Swap, kFullSwap);

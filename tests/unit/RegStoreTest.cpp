@@ -71,6 +71,19 @@ TEST_F(RegStoreTest, MissingFileLoadsEmptyAndCreatesNothing)
     EXPECT_FALSE(fs::exists(file_.parent_path()));
 }
 
+TEST_F(RegStoreTest, AnEmptyPathReadsAndWritesNothing)
+{
+    // No home folder gives no path; the store must not fall back on the
+    // working folder for its file or its lock.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root_);
+    RegStore store{fs::path()};
+    EXPECT_FALSE(store.Update([](RegTree& tree) { tree.SetDword(kPref, "Unit", 1); }));
+    EXPECT_FALSE(store.Load().KeyExists("\\Software"));
+    fs::current_path(cwd);
+    EXPECT_TRUE(FolderEntries(root_).empty());
+}
+
 TEST_F(RegStoreTest, UpdateWritesAFileThatLoadsBack)
 {
     RegStore store(file_);

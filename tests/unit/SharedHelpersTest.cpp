@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The small helpers every layer shares: the home folder, the saturating
+// The small helpers every layer shares: ASCII case, the home and XDG folders, the saturating
 // arithmetic of byte counts, and the call that lets no exception out.
 #include "ScopedEnv.h"
 
+#include "shared/AsciiCase.h"
 #include "shared/GuardedCall.h"
 #include "shared/HomeFolder.h"
 #include "shared/Saturating.h"
+#include "shared/XdgFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,32 @@ std::string UserDatabaseHome()
     return entry && entry->pw_dir && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
 }
 
+TEST(AsciiCaseTest, OnlyAsciiLettersChange)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string lower;
+        std::string upper;
+    };
+    for (const Case& c : {
+             Case{"letters", "Mixed Case", "mixed case", "MIXED CASE"},
+             Case{"edges", "@AZ[`az{", "@az[`az{", "@AZ[`AZ{"},
+             Case{"empty", "", "", ""},
+             // Full-width Ａ and Ä: every byte 0x80 or above, left as it was.
+             Case{"utf8", "\xEF\xBC\xA1\xC3\x84x", "\xEF\xBC\xA1\xC3\x84x", "\xEF\xBC\xA1\xC3\x84X"},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AsciiLower(c.text), c.lower);
+        EXPECT_EQ(AsciiUpper(c.text), c.upper);
+        EXPECT_TRUE(EqualAsciiNoCase(c.lower, c.upper));
+    }
+    EXPECT_FALSE(EqualAsciiNoCase("abc", "abcd"));
+    EXPECT_FALSE(EqualAsciiNoCase("\xC3\xA4", "\xC3\x84"));  // ä and Ä are not ASCII
+    static_assert(AsciiLower(u'Q') == u'q' && AsciiLower(u'\uFF21') == u'\uFF21');
+    static_assert(AsciiLower(static_cast<unsigned char>(0xC4)) == 0xC4);
+}
+
 TEST(HomeFolderTest, AbsoluteHomeOnlyElseTheUserDatabase)
 {
     struct Case {
@@ -38,6 +66,37 @@ TEST(HomeFolderTest, AbsoluteHomeOnlyElseTheUserDatabase)
         SCOPED_TRACE(c.name);
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(HomeFolder().string(), c.fromHome ? std::string(c.home) : UserDatabaseHome());
+    }
+}
+
+TEST(XdgFoldersTest, AbsoluteVariableElseBelowTheHomeFolder)
+{
+    const std::string database = UserDatabaseHome();
+    const auto below = [](const std::string& home, const char* folder) {
+        return home.empty() ? std::string() : home + "/" + folder;
+    };
+    struct Case {
+        const char* name;
+        const char* variable;
+        const char* home;
+        std::string config;
+        std::string data;
+    };
+    for (const Case& c : {
+             Case{"absolute", "/xdg", "/home/u", "/xdg", "/xdg"},
+             Case{"absolute without HOME", "/xdg", nullptr, "/xdg", "/xdg"},
+             Case{"unset", nullptr, "/home/u", "/home/u/.config", "/home/u/.local/share"},
+             Case{"empty", "", "/home/u", "/home/u/.config", "/home/u/.local/share"},
+             Case{"relative", "xdg", "/home/u", "/home/u/.config", "/home/u/.local/share"},
+             Case{"HOME relative", nullptr, "someone", below(database, ".config"), below(database, ".local/share")},
+             Case{"HOME unset", "", nullptr, below(database, ".config"), below(database, ".local/share")},
+         }) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv config("XDG_CONFIG_HOME", c.variable);
+        ScopedEnv data("XDG_DATA_HOME", c.variable);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(XdgConfigHome().string(), c.config);
+        EXPECT_EQ(XdgDataHome().string(), c.data);
     }
 }
 

@@ -2,7 +2,7 @@
 #include "components/TExpViewLite.h"
 #include "platform/PosixFolderSource.h"
 
-#include "../unit/ScratchDir.h"
+#include "ScratchDir.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

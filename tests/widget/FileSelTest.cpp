@@ -6,8 +6,8 @@
 #include "shared/HomeFolder.h"
 #include "shared/ProgramPath.h"
 
-#include "../unit/RecordingMessageBox.h"
-#include "../unit/ScratchDir.h"
+#include "RecordingMessageBox.h"
+#include "ScratchDir.h"
 
 #include <QComboBox>
 #include <QLabel>

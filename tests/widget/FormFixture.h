@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "../unit/RecordingLauncher.h"
+#include "RecordingLauncher.h"
 #include "app/TFormPLN.h"
 #include "app/TFormServices.h"
 #include "platform/InstanceLock.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The settings dialog on Qt's offscreen platform, with a stand-in for the
 // monitor window that takes and hands back the record the way it does.
-#include "../unit/RecordingLauncher.h"
-#include "../unit/RecordingMessageBox.h"
+#include "RecordingLauncher.h"
+#include "RecordingMessageBox.h"
 #include "app/TFormSetting.h"
 #include "app/TSettingTarget.h"
 #include "components/TStrokeBar.h"

@@ -10,6 +10,7 @@
 #include "platform/qt/FontChoice.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtTranslations.h"
+#include "platform/qt/Utf8Text.h"
 #include "settings/Literals.h"
 
 #include "ui_FormSetting.h"
@@ -38,7 +39,7 @@ namespace {
 
 QString Q(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    return Utf8ToQString(text);
 }
 
 // The faces a desktop may show the dialogs in besides the one chosen here.

@@ -2,7 +2,7 @@
 // The dialog-wrapper base with a small test form: when the form is made,
 // which properties reach it and come back, placement, and a form that cannot
 // be made.
-#include "../unit/RecordingMessageBox.h"
+#include "RecordingMessageBox.h"
 #include "components/ApplicationForms.h"
 #include "components/TKVLCustomDlg.h"
 

@@ -11,7 +11,7 @@
 #include "settings/HelpBrowser.h"
 #include "settings/Literals.h"
 #include "settings/SettingsRegistry.h"
-#include "../unit/RecordingMessageBox.h"
+#include "RecordingMessageBox.h"
 
 #include <QLabel>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The settings dialog's export and import through its file dialog: the file
 // holds what the controls show, an import changes only the dialog, a failed
 // one nothing, and an export over a read-only file leaves it as it was.
-#include "../unit/RecordingMessageBox.h"
+#include "RecordingMessageBox.h"
 #include "app/TFormSetting.h"
 #include "app/TSettingTarget.h"
 #include "components/TFileSel.h"

@@ -5,7 +5,7 @@
 // and nothing stored until the program ends.
 #include "FormFixture.h"
 
-#include "../unit/RecordingMessageBox.h"
+#include "RecordingMessageBox.h"
 #include "app/TFormSetting.h"
 #include "settings/SettingsRegistry.h"
 #include "ui_FormSetting.h"

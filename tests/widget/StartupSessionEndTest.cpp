@@ -4,8 +4,8 @@
 // option opens, and the rest of the start-up keeps what the end left.
 #include "FormFixture.h"
 
-#include "../unit/RecordingMessageBox.h"
-#include "../unit/ScopedEnv.h"
+#include "RecordingMessageBox.h"
+#include "ScopedEnv.h"
 #include "platform/RegTree.h"
 #include "settings/SettingsRegistry.h"
 
