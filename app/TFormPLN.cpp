@@ -12,6 +12,7 @@
 #include "platform/qt/Canvas.h"
 #include "platform/qt/FontChoice.h"
 #include "platform/qt/TImageControl.h"
+#include "platform/qt/Utf8Text.h"
 #include "settings/CmdLine.h"
 #include "settings/DesktopKeeper.h"
 #include "settings/FallbackImport.h"
@@ -325,11 +326,11 @@ void TFormPLN::PmSettingClick()
 {
     if (!FormSetting) {
         FormSetting = std::make_unique<TFormSetting>();
-        FormSetting->setWindowTitle(QString::fromUtf8(lit::Title.data(), lit::Title.size()) + QStringLiteral("の設定"));
+        FormSetting->setWindowTitle(Utf8ToQString(lit::Title) + QStringLiteral("の設定"));
         FormSetting->SetInitialFolder(ExitState.EHFolder);
         FormSetting->SetHelpEnvironment(ProgramHelpEnvironment(services_.launcher, services_.programFolder));
         for (const std::string_view name : lit::UnitName)
-            FormSetting->AddUnitName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+            FormSetting->AddUnitName(Utf8ToQString(name));
         FormSetting->CustomSet = CustomSet;
         FormSetting->NotifyForm = this;
     }
@@ -467,9 +468,9 @@ void TFormPLN::PmMinimizeClick()
 
 void TFormPLN::PmAboutClick()
 {
-    AboutDialog->SetAppName(QString::fromUtf8(lit::Title.data(), lit::Title.size()));
-    AboutDialog->SetAppVer(QString::fromUtf8(lit::Version.data(), lit::Version.size()));
-    AboutDialog->SetCright(QString::fromUtf8(lit::Copyright.data(), lit::Copyright.size()));
+    AboutDialog->SetAppName(Utf8ToQString(lit::Title));
+    AboutDialog->SetAppVer(Utf8ToQString(lit::Version));
+    AboutDialog->SetCright(Utf8ToQString(lit::Copyright));
     try {
         AboutDialog->Show();
     } catch (const DialogCreateError&) {
