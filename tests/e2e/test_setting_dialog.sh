@@ -22,27 +22,6 @@ dialog_window() {
 dialog_shown() { [ -n "$(dialog_window)" ]; }
 dialog_hidden() { [ -z "$(dialog_window)" ]; }
 dialog_count() { xdotool search --all --pid "$PELORIN_PID" --name 'ペロリンの設定' 2>/dev/null | wc -l; }
-# A dialog belongs to the program's one task-bar button: transient for the
-# program's window group, with no button of its own.
-window_prop() { xprop -id "$1" "$2" 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
-in_program_group() { [ -n "$(window_prop "$1" WM_TRANSIENT_FOR)" ] \
-    && [ "$(window_prop "$1" WM_TRANSIENT_FOR)" = "$(window_prop "$WID" WM_CLIENT_LEADER)" ]; }
-# How many managed windows a task bar shows a button for.
-taskbar_entries() {
-    local w
-    for w in $(xprop -root _NET_CLIENT_LIST | sed 's/^[^#]*#//; s/,/ /g'); do
-        has_state "$w" _NET_WM_STATE_SKIP_TASKBAR || echo "$w"
-    done | wc -l
-}
-# The outer rectangle's centre lies on the screen's centre, give or take a pixel.
-centred() {
-    local x y w h
-    read -r x y w h <<<"$(outer_geometry "$1")"
-    [ -n "${h:-}" ] || return 1
-    local dx=$((2 * x + w - 1280)) dy=$((2 * y + h - 1024))
-    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
-}
-focused_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # The id a second copy activates names the monitor's window as it is now.
 published_is_current() {
     local id

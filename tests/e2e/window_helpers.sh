@@ -71,6 +71,27 @@ has_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q "$2"; }
 lacks_state() { xprop -id "$1" _NET_WM_STATE >/dev/null 2>&1 && ! has_state "$1" "$2"; }
 is_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 is_normal() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
+focused_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# The outer rectangle's centre lies on the screen's centre, give or take a pixel.
+centred() {
+    local x y w h
+    read -r x y w h <<<"$(outer_geometry "$1")"
+    [ -n "${h:-}" ] || return 1
+    local dx=$((2 * x + w - 1280)) dy=$((2 * y + h - 1024))
+    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
+}
+# A dialog belongs to the program's one task-bar button: transient for the
+# program's window group ($WID's), with no button of its own.
+window_prop() { xprop -id "$1" "$2" 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+in_program_group() { [ -n "$(window_prop "$1" WM_TRANSIENT_FOR)" ] \
+    && [ "$(window_prop "$1" WM_TRANSIENT_FOR)" = "$(window_prop "$WID" WM_CLIENT_LEADER)" ]; }
+# How many managed windows a task bar shows a button for.
+taskbar_entries() {
+    local w
+    for w in $(xprop -root _NET_CLIENT_LIST | sed 's/^[^#]*#//; s/,/ /g'); do
+        has_state "$w" _NET_WM_STATE_SKIP_TASKBAR || echo "$w"
+    done | wc -l
+}
 title_is() { [ "$(window_title "$1")" = "$2" ]; }
 title_has_figures() { window_title "$1" | grep -Eq '^[0-9]+／[0-9]+\[KB\] - ペロリン$'; }
 # More than the monitor itself is mapped: its popup menu is open.

@@ -53,16 +53,7 @@ shown_titled() {
     return 1
 }
 gone_titled() { ! shown_titled "$1" >/dev/null; }
-focused_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')" = "$(printf '0x%x' "$1")" ]; }
-# The outer rectangle's centre lies on the screen's centre, give or take a pixel.
-centred() {
-    local x y w h
-    read -r x y w h <<<"$(outer_geometry "$1")"
-    [ -n "${h:-}" ] || return 1
-    local dx=$((2 * x + w - 1280)) dy=$((2 * y + h - 1024))
-    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
-}
 stored_corner_is() { [ "$(stored_dword ExitState MWLeft) $(stored_dword ExitState MWTop)" = "$1" ]; }
 
 # keys KEY...: typed into the settings dialog.
