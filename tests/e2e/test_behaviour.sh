@@ -13,22 +13,6 @@ PELORIN_BIN=$1
 
 e2e_start 1280x1024
 
-# drag NAME FROM_X FROM_Y TO_X TO_Y: presses the left button at one point,
-# moves the pointer in two steps and releases it at the other; the window
-# must have followed the pointer before the release.
-drag() {
-    local name=$1 fx=$2 fy=$3 tx=$4 ty=$5 x y w h
-    read -r x y w h <<<"$(outer_geometry "$WID")"
-    local ex=$((x + tx - fx)) ey=$((y + ty - fy))
-    pointer_to "$fx" "$fy"
-    xdotool mousedown 1
-    pointer_to $(((fx + tx) / 2)) $(((fy + ty) / 2))
-    pointer_to "$tx" "$ty"
-    expect "$name: the window follows the pointer while dragged" 10 outer_corner_is "$WID" "$ex $ey"
-    xdotool mouseup 1
-    DRAG_END="$ex $ey"
-}
-
 # minimise_and_restore HOW_DOWN HOW_UP UNTASKBAR: one minimise and restore
 # cycle; the window's place and the stay-on-top state must survive it.
 minimise_and_restore() {

@@ -147,3 +147,21 @@ pointer_to() {
 }
 # A point where no window of the tests lies.
 park_pointer() { pointer_to 1200 980; }
+
+# drag NAME FROM_X FROM_Y TO_X TO_Y: presses the left button at one point,
+# moves the pointer in two steps and releases it at the other; the window
+# must have followed the pointer before the release. With EDGE_HOLDS=yes the
+# window manager keeps the window's left edge on the screen.
+drag() {
+    local name=$1 fx=$2 fy=$3 tx=$4 ty=$5 x y w h
+    read -r x y w h <<<"$(outer_geometry "$WID")"
+    local ex=$((x + tx - fx)) ey=$((y + ty - fy))
+    [ "${EDGE_HOLDS:-no}" = yes ] && [ "$ex" -lt 0 ] && ex=0
+    pointer_to "$fx" "$fy"
+    xdotool mousedown 1
+    pointer_to $(((fx + tx) / 2)) $(((fy + ty) / 2))
+    pointer_to "$tx" "$ty"
+    expect "$name: the window follows the pointer while dragged" 10 outer_corner_is "$WID" "$ex $ey"
+    xdotool mouseup 1
+    DRAG_END="$ex $ey"
+}

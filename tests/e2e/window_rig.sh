@@ -71,22 +71,6 @@ open_settings() {
     park_pointer
 }
 
-# drag NAME FROM_X FROM_Y TO_X TO_Y: left press at one point, two moves, and
-# the release at the other; the window follows the pointer before the release.
-drag() {
-    local name=$1 fx=$2 fy=$3 tx=$4 ty=$5 x y w h
-    read -r x y w h <<<"$(outer_geometry "$WID")"
-    local ex=$((x + tx - fx)) ey=$((y + ty - fy))
-    [ "$EDGE_HOLDS" = yes ] && [ "$ex" -lt 0 ] && ex=0
-    pointer_to "$fx" "$fy"
-    xdotool mousedown 1
-    pointer_to $(((fx + tx) / 2)) $(((fy + ty) / 2))
-    pointer_to "$tx" "$ty"
-    expect "$name: the window follows the pointer" 10 outer_corner_is "$WID" "$ex $ey"
-    xdotool mouseup 1
-    DRAG_END="$ex $ey"
-}
-
 # minimise_restore NAME: minimised from the menu, restored by activation as a
 # task bar does; the corner and the title come back.
 minimise_restore() {
