@@ -15,9 +15,21 @@ struct SwapStatus {
     uint64_t InUse = 0;  // never more than Total
 };
 
+// zswap, the compressed cache in front of the swap devices: Stored is what
+// the pages it holds would take uncompressed ("Zswapped:" in /proc/meminfo),
+// RamUsed what its pool takes of memory ("Zswap:"). Kernels from 5.19.
+struct ZswapFigures {
+    uint64_t Stored = 0;
+    uint64_t RamUsed = 0;
+};
+
 struct MemoryReading {
     MemoryStatus Mem;
     std::optional<SwapStatus> Swap;  // empty when the swap figures could not be read
+    std::optional<ZswapFigures> Zswap;  // empty when /proc/meminfo has no zswap lines
+    // Mem.TotalPhys is a control group's limit (below the machine's memory)
+    // and Mem.AvailPhys the room under it.
+    bool GroupLimited = false;
 };
 
 // Where readings come from. The program reads /proc/meminfo; tests supply
