@@ -88,6 +88,34 @@ TEST_F(HistoryCard, GrowsWithEachRowAndToTheLongestText)
     EXPECT_EQ(card.size(), card.sizeHint()) << "a card resizes itself to what it holds";
 }
 
+// Whichever text is the longest, the card is wide enough for it.
+TEST_F(HistoryCard, EachTextWidensTheCard)
+{
+    const QString longText = QStringLiteral("ＷＷＷ とても長い説明の文字列 /sys/fs/cgroup/user.slice/user-1000.slice");
+    const struct {
+        const char* name;
+        void (*set)(CardContent&, const QString&);
+        int besides;  // what the card holds beside the text on its line
+    } cases[] = {
+        {"title", [](CardContent& c, const QString& t) { c.Title = t; }, 0},
+        {"series name", [](CardContent& c, const QString& t) { c.Series.front().Name = t; }, 0},
+        {"limit caption", [](CardContent& c, const QString& t) { c.Limit = 50; c.LimitCaption = t; }, 0},
+        {"row caption", [](CardContent& c, const QString& t) { c.Rows.front().Caption = t; }, 1},
+        {"row text", [](CardContent& c, const QString& t) { c.Rows.front().Text = t; }, 1},
+    };
+    for (const auto& c : cases) {
+        CardContent content = Figures();
+        c.set(content, longText);
+        THistoryCard card;
+        card.SetContent(content);
+        const QFontMetrics metrics(card.font(), &card);
+        int needed = metrics.horizontalAdvance(longText);
+        if (c.besides)
+            needed += metrics.horizontalAdvance(QStringLiteral("空き"));
+        EXPECT_GT(card.sizeHint().width(), needed) << c.name;
+    }
+}
+
 TEST_F(HistoryCard, GraphOnlyWithATopAndAPoint)
 {
     const struct {
