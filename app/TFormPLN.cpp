@@ -20,9 +20,9 @@
 #include "settings/Literals.h"
 #include "settings/RestoreShortcut.h"
 #include "settings/SettingsRegistry.h"
-#include "watch/WarnStore.h"
 #include "settings/TRunFlags.h"
 #include "settings/HelpBrowser.h"
+#include "watch/WarnStore.h"
 
 #include "ui_FormPLN.h"
 
@@ -136,7 +136,7 @@ void TFormPLN::FormCreate()
     BuildLayoutInfo();
     PublishWindowHandle();
     LoadSetting();
-    WarnSet = ReadWarnSet(services_.store);
+    warnSet_ = ReadWarnSet(services_.store);
     // The end of the session may come while a message below is open; what it
     // saves is what was loaded.
     snapshot_->Set(CurrentSnapshot());
@@ -320,11 +320,11 @@ void TFormPLN::UMApplySetting()
     // Stored at once: they are not part of what the end of the run saves.
     TWarnSet taken = FormSetting->WarnSet;
     BringIntoRange(taken);
-    if (taken != WarnSet) {
-        WarnSet = taken;
-        SaveWarnSet(services_.store, WarnSet);
+    if (taken != warnSet_) {
+        warnSet_ = taken;
+        SaveWarnSet(services_.store, warnSet_);
         if (warnChanged_)
-            warnChanged_(WarnSet);
+            warnChanged_(warnSet_);
     }
 }
 
@@ -332,7 +332,7 @@ void TFormPLN::UMRevertSetting()
 {
     if (FormSetting) {
         FormSetting->CustomSet = CustomSet;
-        FormSetting->WarnSet = WarnSet;
+        FormSetting->WarnSet = warnSet_;
     }
 }
 
@@ -346,7 +346,7 @@ void TFormPLN::PmSettingClick()
         for (const std::string_view name : lit::UnitName)
             FormSetting->AddUnitName(Utf8ToQString(name));
         FormSetting->CustomSet = CustomSet;
-        FormSetting->WarnSet = WarnSet;
+        FormSetting->WarnSet = warnSet_;
         FormSetting->NotifyForm = this;
     }
     if (FormSetting->isMinimized())

@@ -60,7 +60,7 @@ public:
     void TakeSetting(const TCustomSet& set, const std::string& ehFolder);
     // The warning's settings in force, and who hears when Apply or OK
     // changes them; they are stored at that moment.
-    const TWarnSet& WarnSettings() const { return WarnSet; }
+    const TWarnSet& WarnSettings() const { return warnSet_; }
     void OnWarnSettingsChanged(std::function<void(const TWarnSet&)> hook) { warnChanged_ = std::move(hook); }
     // The settings dialog, once the user has asked for it.
     TFormSetting* SettingDialog() const { return FormSetting.get(); }
@@ -170,7 +170,7 @@ private:
     uint64_t PrevSwapFree = 0;
     TCustomSet CustomSet;
     TExitState ExitState;
-    TWarnSet WarnSet;
+    TWarnSet warnSet_;
     std::function<void(const TWarnSet&)> warnChanged_;
     std::unique_ptr<TFormSetting> FormSetting;
 
