@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Every text of the dialogs shows whole: each label, check box, button,
-// closed combo box item and spin box number lies inside its control and clear of the controls
-// beside it, in the face each form chooses and in the Gothic faces a desktop
-// may give it instead, painted at the screen's pixel ratio (the tests run
-// again at scale 2). Qt's own words are Japanese.
+// closed combo box item and spin box number lies inside its control and
+// clear of the controls beside it, in the face each form chooses and in the
+// Gothic faces a desktop may give it instead, painted at the screen's pixel
+// ratio (the tests run again at scale 2). Qt's own words are Japanese.
 #include "app/TFormSetting.h"
 #include "components/TAboutDialog.h"
 #include "components/TFormFileSel.h"
@@ -134,7 +134,8 @@ std::vector<Placed> TextsOf(const QWidget& control)
         // shows it (less the edit's own margin each side).
         const QRect area =
             style->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin).adjusted(1, 0, -1, 0);
-        texts.push_back({spin, spin->text(), area, TextInk(*spin, area, spin->alignment() | Qt::AlignVCenter, spin->text())});
+        texts.push_back(
+            {spin, spin->text(), area, TextInk(*spin, area, spin->alignment() | Qt::AlignVCenter, spin->text())});
     } else if (const auto* combo = qobject_cast<const QComboBox*>(&control)) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
