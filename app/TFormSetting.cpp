@@ -286,7 +286,8 @@ void TFormSetting::ButtonHelpClick()
         return;
     // The record's choice of browser, not the box's: an unapplied tick does
     // not choose the browser yet.
-    const char* anchor = ui->PCSetting->currentWidget() == ui->TaWindow ? "Windowtab" : "Sonotatab";
+    const QWidget* page = ui->PCSetting->currentWidget();
+    const char* anchor = page == ui->TaWindow ? "Windowtab" : page == ui->TaWarning ? "Keikokutab" : "Sonotatab";
     ShowHelp(*Help, std::string(lit::HelpFile), "", anchor, CustomSet.UseNN);
 }
 

@@ -686,11 +686,14 @@ TEST_F(FormSettingTest, HelpAtThePageAnchorWithTheRecordsBrowserChoice)
     Click(c().ButtonHelp);
     SelectPage(c().TaOther);
     Click(c().ButtonHelp);
-    ASSERT_EQ(launcher.started.size(), 2u);
+    SelectPage(c().TaWarning);
+    Click(c().ButtonHelp);
+    ASSERT_EQ(launcher.started.size(), 3u);
     const std::string url = FileUrl(folder.filePath(QStringLiteral("Pelorin.htm")).toStdString());
     EXPECT_EQ(launcher.started[0].program, "/usr/bin/default-browser");
     EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{url + "#Windowtab"});
     EXPECT_EQ(launcher.started[1].args, std::vector<std::string>{url + "#Sonotatab"});
+    EXPECT_EQ(launcher.started[2].args, std::vector<std::string>{url + "#Keikokutab"});
 }
 
 // The warning page shows the dialog's record each time it opens; the
