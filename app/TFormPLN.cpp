@@ -2,6 +2,7 @@
 #include "app/TFormPLN.h"
 
 #include "app/MeterPainter.h"
+#include "app/ShowComplaints.h"
 #include "app/TFormServices.h"
 #include "components/TAboutDialog.h"
 #include "app/TFormSetting.h"
@@ -142,6 +143,7 @@ void TFormPLN::FormCreate()
         services_.settingsLoaded(*this);
 
     const CmdLineResult options = AnalyzeCmdLine(services_.args);
+    ShowComplaints(options.complaints);
     if (options.Minimize)
         minimize_.SetMinimized(true);
     RunFlags.QuitOnShow = RunFlags.QuitOnShow || options.QuitOnShow;
