@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/MouseOverTwin.h"
 
+#include "app/ShowComplaints.h"
 #include "settings/TCustomSet.h"
 #include "settings/TLayoutInfo.h"
 
@@ -18,7 +19,9 @@ MouseOverTwin::MouseOverTwin(QWidget& window, const TCustomSet& settings, int32_
 
 bool MouseOverTwin::CalcStyle()
 {
-    const int32_t style = MouseOverWinStyle(settings_.BaseWinStyle, settings_.MOExpDiffe);
+    Complaints complaints;
+    const int32_t style = MouseOverWinStyle(settings_.BaseWinStyle, settings_.MOExpDiffe, complaints);
+    ShowComplaints(complaints);
     const bool changed = style != shownStyle_;
     shownStyle_ = style;
     return changed;

@@ -2,6 +2,7 @@
 #include "app/TFormPLN.h"
 
 #include "app/MeterPainter.h"
+#include "app/ShowComplaints.h"
 #include "app/TFormServices.h"
 #include "components/TAboutDialog.h"
 #include "app/TFormSetting.h"
@@ -44,6 +45,15 @@ constexpr int kImageMemDiffe = 1;
 constexpr int kImageSwap = 2;
 constexpr int kImageSwapDiffe = 3;
 } // namespace
+
+template <typename Change>
+void TFormPLN::ChangeSaved(Change&& change)
+{
+    std::forward<Change>(change)();
+    // Until the start is through, the copy keeps what was loaded.
+    if (created_)
+        snapshot_->Set(CurrentSnapshot());
+}
 
 TFormPLN::TFormPLN(TFormServices& services, QWidget* parent)
     : QWidget(parent), services_(services), ui_(std::make_unique<Ui::FormPLN>())
@@ -144,18 +154,20 @@ void TFormPLN::FormCreate()
         services_.settingsLoaded(*this);
 
     const CmdLineResult options = AnalyzeCmdLine(services_.args);
-    if (options.Minimize)
-        minimize_.SetMinimized(true);
-    RunFlags.QuitOnShow = RunFlags.QuitOnShow || options.QuitOnShow;
-    RunFlags.ClearRegistry = RunFlags.ClearRegistry || options.ClearRegistry;
-    // A session that ended during a message left the entry that brings the
-    // program back; it is not the one that started this run.
-    if (options.DeleteShortcut && !sessionEnded_)
-        services_.shortcut.Remove();
+    ShowComplaints(options.complaints);
+    ChangeSaved([&] {
+        if (options.Minimize)
+            minimize_.SetMinimized(true);
+        RunFlags.QuitOnShow = RunFlags.QuitOnShow || options.QuitOnShow;
+        RunFlags.ClearRegistry = RunFlags.ClearRegistry || options.ClearRegistry;
+        // A session that ended during a message left the entry that brings the
+        // program back; it is not the one that started this run.
+        if (options.DeleteShortcut && !sessionEnded_)
+            services_.shortcut.Remove();
 
-    ApplySetting();
-    created_ = true;
-    KeepSnapshot();
+        ApplySetting();
+        created_ = true;
+    });
 }
 
 uint32_t TFormPLN::NativeId()
@@ -254,12 +266,6 @@ TExitSnapshot TFormPLN::CurrentSnapshot() const
     return snapshot;
 }
 
-void TFormPLN::KeepSnapshot()
-{
-    if (created_)
-        snapshot_->Set(CurrentSnapshot());
-}
-
 void TFormPLN::SaveOnExit()
 {
     WriteExitSnapshot(services_.store, CurrentSnapshot());
@@ -299,17 +305,18 @@ void TFormPLN::ApplySetting()
     ApplyUnitLabel();
     ApplyInterval();
     UpdateInfo();
-    KeepSnapshot();
 }
 
 void TFormPLN::TakeSetting(const TCustomSet& set, const std::string& ehFolder)
 {
-    // A drop-down list with no selection hands over -1; the record in force
-    // never indexes past the layouts or the unit names.
-    CustomSet = set;
-    BringIntoRange(CustomSet);
-    ExitState.EHFolder = ehFolder;
-    ApplySetting();
+    ChangeSaved([&] {
+        // A drop-down list with no selection hands over -1; the record in
+        // force never indexes past the layouts or the unit names.
+        CustomSet = set;
+        BringIntoRange(CustomSet);
+        ExitState.EHFolder = ehFolder;
+        ApplySetting();
+    });
 }
 
 void TFormPLN::UMApplySetting()
@@ -517,18 +524,21 @@ void TFormPLN::MinimizeWindow()
 
 void TFormPLN::WentMinimized()
 {
-    ShowInfoInTitle();
-    ApplyTaskBar();
-    KeepSnapshot();
+    // The minimised flag is saved: minimize_ has changed it just now.
+    ChangeSaved([this] {
+        ShowInfoInTitle();
+        ApplyTaskBar();
+    });
 }
 
 void TFormPLN::RestoreWindow()
 {
-    FormShow();
-    SetAppTitle(std::string(lit::Title));
-    UpdateInfo();
-    ApplyTaskBar();
-    KeepSnapshot();
+    ChangeSaved([this] {
+        FormShow();
+        SetAppTitle(std::string(lit::Title));
+        UpdateInfo();
+        ApplyTaskBar();
+    });
 }
 
 void TFormPLN::BuildLayoutInfo()
@@ -717,8 +727,9 @@ bool TFormPLN::eventFilter(QObject* watched, QEvent* event)
 void TFormPLN::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    KeepInsideDesktop();
-    KeepSnapshot();
+    // The corner is saved: every move of the window, dragged, pulled back
+    // inside or put back in its place, arrives here.
+    ChangeSaved([this] { KeepInsideDesktop(); });
 }
 
 void TFormPLN::showEvent(QShowEvent* event)

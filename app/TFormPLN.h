@@ -126,7 +126,10 @@ private:
     void LoadSetting();
     void SaveOnExit();
     TExitSnapshot CurrentSnapshot() const;
-    void KeepSnapshot();
+    // Every change of what ending would write goes through here: it makes
+    // the change, then brings the last-chance save's copy up to date.
+    template <typename Change>
+    void ChangeSaved(Change&& change);
     void MinimizeWindow();
     // What follows the minimise and the restore of the window.
     void WentMinimized();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/TFormSetting.h"
 
+#include "app/ShowComplaints.h"
 #include "app/TSettingTarget.h"
 #include "components/OwnedDialogWindow.h"
 #include "components/TFileSel.h"
@@ -201,9 +202,12 @@ void TFormSetting::UpdateIntervalEnabled()
 void TFormSetting::UpdateMOExpDiffeEnabled()
 {
     // An empty selection (-1) is an internal error that NoDiffeWinStyle
-    // reports itself.
+    // complains of.
     const int style = ui->CBoxBaseWinStyle->currentIndex();
-    ui->CBoxMOExpDiffe->setEnabled(NoDiffeWinStyle(static_cast<uint32_t>(style)));
+    Complaints complaints;
+    const bool noDiffe = NoDiffeWinStyle(static_cast<uint32_t>(style), complaints);
+    ShowComplaints(complaints);
+    ui->CBoxMOExpDiffe->setEnabled(noDiffe);
 }
 
 void TFormSetting::UpdateThresholdsEnabled()

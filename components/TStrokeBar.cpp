@@ -71,47 +71,31 @@ void TStrokeBar::Loaded()
     SavedXPos_ = XPos_;
 }
 
-void TStrokeBar::SetCaption(const QString& value)
-{
-    StoreAndRedraw(Caption_, value, Redraw::Whole);
-}
-
-void TStrokeBar::SetShowLimit(bool value)
-{
-    StoreAndRedraw(ShowLimit_, value, Redraw::Whole);
-}
-
-void TStrokeBar::SetShowValue(bool value)
-{
-    StoreAndRedraw(ShowValue_, value, Redraw::Bar);
-}
-
 void TStrokeBar::SetMarginBottom(int value)
 {
-    StoreAndRedraw(MarginBottom_, std::min(value, height() - MarginTop_), Redraw::Whole);
+    StoreMargin(MarginBottom_, value, MarginTop_);
 }
 
 void TStrokeBar::SetMarginTop(int value)
 {
-    StoreAndRedraw(MarginTop_, std::min(value, height() - MarginBottom_), Redraw::Whole);
+    StoreMargin(MarginTop_, value, MarginBottom_);
+}
+
+void TStrokeBar::StoreMargin(int& margin, int value, int otherMargin)
+{
+    StoreAndRedraw(margin, std::min(value, height() - otherMargin), Redraw::Whole);
 }
 
 void TStrokeBar::SetMax(int value)
 {
     Max_ = std::max(value, Min_);
-    if (Value_ > Max_)
-        Value_ = Max_;
-    CalcXPos();
-    DrawStroke(BarColor_);
+    Restroke(std::min(Value_, Max_));
 }
 
 void TStrokeBar::SetMin(int value)
 {
     Min_ = std::min(value, Max_);
-    if (Value_ < Min_)
-        Value_ = Min_;
-    CalcXPos();
-    DrawStroke(BarColor_);
+    Restroke(std::max(Value_, Min_));
 }
 
 void TStrokeBar::SetValue(int value)
@@ -123,39 +107,15 @@ void TStrokeBar::SetValue(int value)
     DrawBar(BarColor_);
 }
 
-void TStrokeBar::SetBackBarColor(const QColor& value)
-{
-    StoreAndRedraw(BackBarColor_, value, Redraw::Bar);
-}
-
-void TStrokeBar::SetBackGroundColor(const QColor& value)
-{
-    StoreAndRedraw(BackGroundColor_, value, Redraw::Whole);
-}
-
-void TStrokeBar::SetBarColor(const QColor& value)
-{
-    StoreAndRedraw(BarColor_, value, Redraw::Bar);
-}
-
-void TStrokeBar::SetHighlightColor(const QColor& value)
-{
-    StoreAndRedraw(HighlightColor_, value, Redraw::Bar);
-}
-
-void TStrokeBar::SetBevelInner(TStrokeBarBevel value)
-{
-    StoreAndRedraw(BevelInner_, value, Redraw::Bar);
-}
-
-void TStrokeBar::SetBevelOuter(TStrokeBarBevel value)
-{
-    StoreAndRedraw(BevelOuter_, value, Redraw::Bar);
-}
-
 void TStrokeBar::SetWidth(int value)
 {
     resize(value, height());
+    Restroke(Value_);
+}
+
+void TStrokeBar::Restroke(int value)
+{
+    Value_ = value;
     CalcXPos();
     DrawStroke(BarColor_);
 }

@@ -44,13 +44,13 @@ public:
     void Loaded();
 
     QString GetCaption() const { return Caption_; }
-    void SetCaption(const QString& value);
+    void SetCaption(const QString& value) { StoreAndRedraw(Caption_, value, Redraw::Whole); }
     bool Tracking() const { return State_ == State::Stroking; }
     bool Entered() const { return State_ != State::Idle; }
     bool ShowLimit() const { return ShowLimit_; }
-    void SetShowLimit(bool value);
+    void SetShowLimit(bool value) { StoreAndRedraw(ShowLimit_, value, Redraw::Whole); }
     bool ShowValue() const { return ShowValue_; }
-    void SetShowValue(bool value);
+    void SetShowValue(bool value) { StoreAndRedraw(ShowValue_, value, Redraw::Bar); }
     int MarginBottom() const { return MarginBottom_; }
     void SetMarginBottom(int value);
     int MarginTop() const { return MarginTop_; }
@@ -62,17 +62,17 @@ public:
     int Value() const { return Value_; }
     void SetValue(int value);
     QColor BackBarColor() const { return BackBarColor_; }
-    void SetBackBarColor(const QColor& value);
+    void SetBackBarColor(const QColor& value) { StoreAndRedraw(BackBarColor_, value, Redraw::Bar); }
     QColor BackGroundColor() const { return BackGroundColor_; }
-    void SetBackGroundColor(const QColor& value);
+    void SetBackGroundColor(const QColor& value) { StoreAndRedraw(BackGroundColor_, value, Redraw::Whole); }
     QColor BarColor() const { return BarColor_; }
-    void SetBarColor(const QColor& value);
+    void SetBarColor(const QColor& value) { StoreAndRedraw(BarColor_, value, Redraw::Bar); }
     QColor HighlightColor() const { return HighlightColor_; }
-    void SetHighlightColor(const QColor& value);
+    void SetHighlightColor(const QColor& value) { StoreAndRedraw(HighlightColor_, value, Redraw::Bar); }
     TStrokeBarBevel BevelInner() const { return BevelInner_; }
-    void SetBevelInner(TStrokeBarBevel value);
+    void SetBevelInner(TStrokeBarBevel value) { StoreAndRedraw(BevelInner_, value, Redraw::Bar); }
     TStrokeBarBevel BevelOuter() const { return BevelOuter_; }
-    void SetBevelOuter(TStrokeBarBevel value);
+    void SetBevelOuter(TStrokeBarBevel value) { StoreAndRedraw(BevelOuter_, value, Redraw::Bar); }
     int SavedValue() const { return SavedValue_; }
     int SavedXPos() const { return SavedXPos_; }
     int XPos() const { return XPos_; }
@@ -130,6 +130,11 @@ private:
         else
             DrawBar(BarColor_);
     }
+    // A margin never reaches past the other one's edge.
+    void StoreMargin(int& margin, int value, int otherMargin);
+    // After a change of range or width: the value, kept inside the range,
+    // and the whole control drawn where it now stands.
+    void Restroke(int value);
 
     void EnterMouse();
     void MouseDown(Qt::MouseButton button, QPoint position);

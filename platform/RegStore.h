@@ -7,12 +7,8 @@
 #include <filesystem>
 #include <functional>
 
-// The registry file on disk: $XDG_CONFIG_HOME/KORVAL/Pelorin.reg.
-//
-// Every change is a read-modify-write under an exclusive lock on a companion
-// lock file, written to a temporary file in the same folder, flushed and
-// renamed over the old one, so two running copies never corrupt the file and
-// a crash never leaves it half-written.
+// The registry file on disk. Every change is a locked read-modify-write
+// written whole, so neither two copies nor a crash can damage the file.
 class RegStore {
 public:
     explicit RegStore(std::filesystem::path file);
@@ -23,18 +19,14 @@ public:
 
     const std::filesystem::path& Path() const { return file_; }
 
-    // The current document; a missing, unreadable or damaged file gives what
-    // could be read (possibly nothing). Anything but a plain file is
-    // unreadable, and a lock another process holds for more than a moment
-    // makes the read fail (nothing), so a load never blocks for long; after
-    // such a wait, loads and updates only try the lock until they get it
-    // again. An empty path reads nothing and writes nothing. Never throws.
+    // What could be read of the document, possibly nothing; never throws.
+    // Anything but a plain file reads nothing. A lock held elsewhere costs one
+    // bounded wait, then only tries until it is free again: a load never hangs.
+    // An empty path reads and writes nothing.
     RegTree Load() const;
 
-    // Applies change to the current document and writes it back. Returns false
-    // when the file could not be written (the old file then stays as it was):
-    // also when it could not be read, has no write permission bit for anyone,
-    // or the lock stayed with another process for more than a moment.
+    // Applies change to the current document and writes it back; false, with
+    // the old file kept, when it could not be read, locked or written.
     bool Update(const std::function<void(RegTree&)>& change);
 
 private:

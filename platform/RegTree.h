@@ -24,13 +24,9 @@ public:
         std::vector<uint8_t> bytes;  // Binary
     };
 
-    // Reads REGEDIT4 text (CR LF or LF line ends, UTF-8). Never throws: a line
-    // that cannot be understood (another value type, a deletion, a damaged
-    // line) reads as no value but is kept as it was, together with the lines
-    // that continue it, and written back in its place; so is a section whose
-    // header cannot be understood, with its lines. Text that does not start
-    // with the "REGEDIT4" header (after a byte-order mark and blank lines)
-    // reads empty.
+    // Reads REGEDIT4 text; never throws. Lines and sections it does not
+    // understand read as nothing and are written back as they were, in place.
+    // Text without the header reads empty.
     static RegTree Parse(std::string_view text);
     // True when text starts as Parse requires; text without the header
     // cannot be read at all.

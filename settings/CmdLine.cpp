@@ -2,7 +2,6 @@
 #include "settings/CmdLine.h"
 
 #include "shared/AsciiCase.h"
-#include "shared/MsgBox.h"
 #include "shared/StrUtil.h"
 
 namespace {
@@ -10,9 +9,9 @@ namespace {
 constexpr const char* kBadForm = "オプションの記述形式が不正です。\n";
 constexpr const char* kUnknownOption = "このオプションは指定できません。\n";
 
-void Complain(const char* text, const std::string& arg)
+void Complain(CmdLineResult& result, const char* text, const std::string& arg)
 {
-    MsgBox(text + arg, "", MB_OK | MB_ICONEXCLAMATION);
+    result.complaints.push_back({text + arg, ""});
 }
 
 } // namespace
@@ -23,13 +22,13 @@ CmdLineResult AnalyzeCmdLine(const std::vector<std::string>& args)
     for (const std::string& arg : args) {
         const std::string u = AsciiUpper(arg);
         if (u.empty() || (u[0] != '/' && u[0] != '-')) {
-            Complain(kBadForm, arg);
+            Complain(result, kBadForm, arg);
             continue;
         }
         // "/=..." and "-x=..." read as a value without a name.
         const int eq = PosFrom(arg, "=", 1);
         if (eq == 1 || eq == 2) {
-            Complain(kBadForm, arg);
+            Complain(result, kBadForm, arg);
             continue;
         }
         // Only the two characters after the prefix decide; a two-character
@@ -44,7 +43,7 @@ CmdLineResult AnalyzeCmdLine(const std::vector<std::string>& args)
         else if (key == "SD")
             result.DeleteShortcut = true;
         else
-            Complain(kUnknownOption, arg);
+            Complain(result, kUnknownOption, arg);
     }
     return result;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "settings/Complaint.h"
+
 #include <string>
 #include <vector>
 
@@ -11,8 +13,9 @@ struct CmdLineResult {
     bool QuitOnShow = false;     // "/Q": close as soon as the window is shown
     bool ClearRegistry = false;  // "/RC...": delete the stored key at exit instead of saving
     bool DeleteShortcut = false; // "/SD...": remove the autostart entry that started us
+    Complaints complaints{};     // one for each bad argument, in order
 };
 
 // Parses the arguments (without the program name), each on its own and in
-// order. Every bad argument gets its own message box; parsing goes on.
+// order. Every bad argument gets its own complaint; parsing goes on.
 CmdLineResult AnalyzeCmdLine(const std::vector<std::string>& args);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "settings/TLayoutInfo.h"
 
-#include "shared/MsgBox.h"
-
 #include <utility>
 
 void SwapPos(TPoint& a, TPoint& b)
@@ -10,7 +8,7 @@ void SwapPos(TPoint& a, TPoint& b)
     std::swap(a, b);
 }
 
-bool NoDiffeWinStyle(uint32_t style)
+bool NoDiffeWinStyle(uint32_t style, Complaints& complaints)
 {
     switch (style) {
     case 2:
@@ -25,7 +23,7 @@ bool NoDiffeWinStyle(uint32_t style)
     case 7:
         return false;
     default:
-        MsgBox("内部エラー", "NoDiffeWinStyle()", MB_OK | MB_ICONEXCLAMATION);
+        complaints.push_back({"内部エラー", "NoDiffeWinStyle()"});
         return false;
     }
 }
@@ -81,11 +79,11 @@ TLayoutTable LayoutTableFromDesign(const TDesignGeometry& design)
     return t;
 }
 
-int32_t MouseOverWinStyle(int32_t baseWinStyle, bool moExpDiffe)
+int32_t MouseOverWinStyle(int32_t baseWinStyle, bool moExpDiffe, Complaints& complaints)
 {
     // The style check runs only with the setting on, so an out-of-range style
     // is reported only when it would matter.
-    if (moExpDiffe && NoDiffeWinStyle(static_cast<uint32_t>(baseWinStyle)))
+    if (moExpDiffe && NoDiffeWinStyle(static_cast<uint32_t>(baseWinStyle), complaints))
         return baseWinStyle - 1;
     return baseWinStyle;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "settings/Complaint.h"
 #include "settings/TCustomSet.h"
 
 #include <array>
@@ -59,8 +60,8 @@ void SwapPos(TPoint& a, TPoint& b);
 
 // True for the styles without difference rows (2, 4, 6, 8). Anything above 8,
 // including -1 passed from a combo box with no selection, is an internal
-// error: it is reported in a message box and counts as a style with rows.
-bool NoDiffeWinStyle(uint32_t style);
+// error: it adds a complaint and counts as a style with rows.
+bool NoDiffeWinStyle(uint32_t style, Complaints& complaints);
 
 // The nine layouts, indexed by window style, derived from the design geometry.
 TLayoutTable LayoutTableFromDesign(const TDesignGeometry& design);
@@ -68,7 +69,7 @@ TLayoutTable LayoutTableFromDesign(const TDesignGeometry& design);
 // The style to show while the mouse is over the window: a style without
 // difference rows turns into its twin with them (one lower) when the
 // mouse-over setting is on; every other style stays.
-int32_t MouseOverWinStyle(int32_t baseWinStyle, bool moExpDiffe);
+int32_t MouseOverWinStyle(int32_t baseWinStyle, bool moExpDiffe, Complaints& complaints);
 
 // Whether the cursor is over the window's rectangle. Both far edges count as
 // inside (Left <= x <= Left + Width), so the pixel just beyond the window does

@@ -5,10 +5,8 @@
 #include <string>
 #include <string_view>
 
-// Case of the ASCII letters only, the same whatever the locale. Bytes of
-// multi-byte UTF-8 characters are all 0x80 or above and pass through, so no
-// character is ever split or changed. The character forms take char,
-// unsigned char and UTF-16 units (QChar::unicode()) alike.
+// Case of the ASCII letters only, whatever the locale: bytes of multi-byte
+// UTF-8 characters pass through, so no character is split or changed.
 template <std::integral Char>
 constexpr Char AsciiLower(Char c)
 {

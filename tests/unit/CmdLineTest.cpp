@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "settings/CmdLine.h"
 
-#include "RecordingMessageBox.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,21 +74,17 @@ class CmdLineTest : public testing::TestWithParam<CmdLineCase> {};
 TEST_P(CmdLineTest, FlagsAndMessages)
 {
     const CmdLineCase& c = GetParam();
-    RecordingMessageBox recorder;
-
     const CmdLineResult r = AnalyzeCmdLine(c.args);
 
     EXPECT_EQ(r.Minimize, c.expected.Minimize);
     EXPECT_EQ(r.QuitOnShow, c.expected.QuitOnShow);
     EXPECT_EQ(r.ClearRegistry, c.expected.ClearRegistry);
     EXPECT_EQ(r.DeleteShortcut, c.expected.DeleteShortcut);
-    std::vector<std::string> texts;
-    for (const auto& shown : recorder.shown) {
-        texts.push_back(shown.text);
-        EXPECT_EQ(shown.caption, "ペロリン");
-        EXPECT_EQ(shown.flags, 0x30);
-    }
-    EXPECT_EQ(texts, c.messages);
+    // An empty caption: the box shows the program's title.
+    Complaints expected;
+    for (const std::string& text : c.messages)
+        expected.push_back({text, ""});
+    EXPECT_EQ(r.complaints, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, CmdLineTest, testing::ValuesIn(Cases()),

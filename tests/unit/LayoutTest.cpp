@@ -2,8 +2,6 @@
 #include "settings/DesktopKeeper.h"
 #include "settings/TLayoutInfo.h"
 
-#include "RecordingMessageBox.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -129,16 +127,11 @@ TEST(NoDiffeWinStyleTest, ClassifiesStylesAndReportsOutOfRange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style));
-        RecordingMessageBox box;
-        EXPECT_EQ(NoDiffeWinStyle(c.style), c.expected);
-        if (!c.reported) {
-            EXPECT_TRUE(box.shown.empty());
-            continue;
-        }
-        ASSERT_EQ(box.shown.size(), 1u);
-        EXPECT_EQ(box.shown[0].text, "内部エラー");
-        EXPECT_EQ(box.shown[0].caption, "NoDiffeWinStyle()");
-        EXPECT_EQ(box.shown[0].flags, MB_OK | MB_ICONEXCLAMATION);
+        Complaints complaints;
+        EXPECT_EQ(NoDiffeWinStyle(c.style, complaints), c.expected);
+        const Complaints expected =
+            c.reported ? Complaints{{"内部エラー", "NoDiffeWinStyle()"}} : Complaints{};
+        EXPECT_EQ(complaints, expected);
     }
 }
 
@@ -162,9 +155,9 @@ TEST(MouseOverWinStyleTest, NoDifferenceStylesTurnIntoTheirTwin)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("base " + std::to_string(c.base) + (c.moExpDiffe ? " on" : " off"));
-        RecordingMessageBox box;
-        EXPECT_EQ(MouseOverWinStyle(c.base, c.moExpDiffe), c.expected);
-        EXPECT_EQ(box.shown.size(), c.reported ? 1u : 0u);
+        Complaints complaints;
+        EXPECT_EQ(MouseOverWinStyle(c.base, c.moExpDiffe, complaints), c.expected);
+        EXPECT_EQ(complaints.size(), c.reported ? 1u : 0u);
     }
 }
 

@@ -171,6 +171,8 @@ TEST_F(FormSettingTest, OutOfRangeIndexShowsNoSelection)
     // The mouse-over rule on no layout is reported as an internal error.
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back().text, "内部エラー");
+    EXPECT_EQ(messages.shown.back().caption, "NoDiffeWinStyle()");
+    EXPECT_EQ(messages.shown.back().flags, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // Each scenario starts with the dialog open on the record {} with the
