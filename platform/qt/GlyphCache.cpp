@@ -4,10 +4,40 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <cmath>
 #include <memory>
 
 namespace {
 const QString kCharacters = QStringLiteral("0123456789+-");
+
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect InkOf(const QImage& glyph)
+{
+    QRect ink;
+    for (int y = 0; y < glyph.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
+        for (int x = 0; x < glyph.width(); ++x)
+            if (row[x] != 0)
+                ink |= QRect(x, y, 1, 1);
+    }
+    return ink;
+}
+
+// Qt's source-over of a premultiplied pixel, to the same rounding: each
+// channel of dst times (255 - alpha) / 255, plus the source.
+inline QRgb SourceOver(QRgb dst, QRgb src)
+{
+    if (src >= 0xff000000u)
+        return src;
+    if (src == 0)
+        return dst;
+    const uint a = 255 - qAlpha(src);
+    uint t = (dst & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    uint u = ((dst >> 8) & 0xff00ffu) * a;
+    u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return src + (t | u);
+}
 } // namespace
 
 const GlyphCache& GlyphCache::For(const QFont& font, qreal devicePixelRatio)
@@ -48,8 +78,12 @@ GlyphCache::GlyphCache(const QFont& font, qreal devicePixelRatio)
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.drawText(kPad, ascent_, QString(c));
+        painter.end();
         images_[static_cast<size_t>(i)] = glyph;
+        ink_[static_cast<size_t>(i)] = InkOf(glyph);
     }
+    if (devicePixelRatio >= 1 && devicePixelRatio == std::floor(devicePixelRatio))
+        scale_ = static_cast<int>(devicePixelRatio);
 }
 
 int GlyphCache::Index(QChar c) const
@@ -73,11 +107,49 @@ int GlyphCache::Width(const QString& text) const
     return width;
 }
 
+QImage* GlyphCache::DirectTarget(QPainter& painter) const
+{
+    // A figure's glyphs are a fifth of a reading's work when each goes through
+    // drawImage; on a plain image at a whole-number ratio the copy is exact
+    // and needs no painter.
+    if (scale_ == 0 || !painter.device() || painter.device()->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(painter.device());
+    const QTransform& m = painter.deviceTransform();
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    if (m.type() > QTransform::TxScale || m.m11() != scale_ || m.m22() != scale_ || painter.hasClipping()
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+        return nullptr;
+    return image;
+}
+
+void GlyphCache::Blend(QImage& target, int x, int y, size_t glyph) const
+{
+    const QImage& source = images_[glyph];
+    const QPoint origin((x - kPad) * scale_, y * scale_);
+    const QRect area = ink_[glyph].translated(origin) & target.rect();
+    if (area.isEmpty())
+        return;
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        auto* dst = reinterpret_cast<QRgb*>(bits + row * stride);
+        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(row - origin.y()));
+        for (int column = area.left(); column <= area.right(); ++column)
+            dst[column] = SourceOver(dst[column], src[column - origin.x()]);
+    }
+}
+
 void GlyphCache::Draw(QPainter& painter, int x, int y, const QString& text) const
 {
+    QImage* direct = DirectTarget(painter);
     for (QChar c : text) {
         const auto i = static_cast<size_t>(Index(c));
-        painter.drawImage(QPoint(x - kPad, y), images_[i]);
+        if (direct)
+            Blend(*direct, x, y, i);
+        else
+            painter.drawImage(QPoint(x - kPad, y), images_[i]);
         x += advances_[i];
     }
 }

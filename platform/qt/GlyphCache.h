@@ -3,8 +3,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <array>
+#include <cstddef>
 
 // The figures are drawn at every reading, and shaping text costs far more
 // than reading the figures. The characters of a figure are drawn once per
@@ -30,9 +32,15 @@ public:
 private:
     static constexpr int kPad = 4;  // room for glyphs reaching past their cell
     int Index(QChar c) const;
+    // The image the painter draws on when the glyphs can be blended into its
+    // pixels directly, with the result drawImage would give; else null.
+    QImage* DirectTarget(QPainter& painter) const;
+    void Blend(QImage& target, int x, int y, size_t glyph) const;
 
     std::array<QImage, 12> images_;
+    std::array<QRect, 12> ink_{};  // device pixels of each glyph image that are not transparent
     std::array<int, 12> advances_{};
+    int scale_ = 0;  // the whole-number device pixel ratio, 0 for any other
     int ascent_ = 0;
     int height_ = 0;
 };
