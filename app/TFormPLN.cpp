@@ -51,7 +51,6 @@ TFormPLN::TFormPLN(TFormServices& services, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    BuildMenu();
     // Its caption follows the name; it is always shown centred on the screen.
     AboutDialog = new TAboutDialog(this);
     AboutDialog->SetPosition(TPosition::poScreenCenter);
@@ -92,6 +91,13 @@ std::array<QWidget*, TLayoutInfo::ControlCount> TFormPLN::LayoutControls() const
     // In the order of the layout table's positions.
     return {ui_->LabelMem, ui_->LabelMemDiffe, ui_->LabelSwap, ui_->LabelSwapDiffe,
             ui_->ImageMem, ui_->ImageMemDiffe, ui_->ImageSwap, ui_->ImageSwapDiffe};
+}
+
+QMenu* TFormPLN::PopupMenu()
+{
+    if (!PMenuPelorin)
+        BuildMenu();
+    return PMenuPelorin;
 }
 
 void TFormPLN::BuildMenu()
@@ -487,7 +493,7 @@ void TFormPLN::ButtonVrietyClick()
 {
     // The button's place on the panel plus the window's outer corner: the menu
     // opens offset from the button by the frame and caption.
-    PMenuPelorin->popup(ui_->ButtonVriety->pos() + pos());
+    PopupMenu()->popup(ui_->ButtonVriety->pos() + pos());
 }
 
 void TFormPLN::MinimizeWindow()
@@ -674,7 +680,7 @@ void TFormPLN::PanelPelorinMouseUp(Qt::MouseButton button, QPoint cursor)
         drag_.Drop();
         KeepInsideDesktop();
     } else if (button == Qt::RightButton) {
-        PMenuPelorin->popup(cursor);
+        PopupMenu()->popup(cursor);
     }
 }
 
