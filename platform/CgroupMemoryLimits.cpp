@@ -176,7 +176,6 @@ uint64_t LegacySwapLimit(uint64_t memswLimit, uint64_t memLimit, uint64_t memTot
 CgroupMemoryLimits::CgroupMemoryLimits(CgroupRoots roots)
     : roots_(std::move(roots))
     , selfCgroupPath_(roots_.Proc + "/self/cgroup")
-    , buffer_(kBufferSize)
 {
 }
 
@@ -253,6 +252,11 @@ bool CgroupMemoryLimits::Build(std::string_view membershipText)
 std::optional<CgroupMemory> CgroupMemoryLimits::Read(uint64_t memTotal, uint64_t swapTotal)
 {
     try {
+        // Made at the first reading, not with the program's start: filling
+        // it is a tenth of what the program itself does before its window
+        // shows.
+        if (buffer_.empty())
+            buffer_.resize(kBufferSize);
         // Reading /proc/self/cgroup costs as much as a limit file, and a
         // move to another group is rare (a desktop moves a program it has
         // just started into a scope of its own, once), so it is looked at on
