@@ -5,23 +5,11 @@
 #include <QHash>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
 const QString kCharacters = QStringLiteral("0123456789+-");
-
-// The smallest rectangle holding every pixel that is not fully transparent.
-QRect InkOf(const QImage& glyph)
-{
-    QRect ink;
-    for (int y = 0; y < glyph.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
-        for (int x = 0; x < glyph.width(); ++x)
-            if (row[x] != 0)
-                ink |= QRect(x, y, 1, 1);
-    }
-    return ink;
-}
 
 // Qt's source-over of a premultiplied pixel, to the same rounding: each
 // channel of dst times (255 - alpha) / 255, plus the source.
@@ -80,7 +68,16 @@ GlyphCache::GlyphCache(const QFont& font, qreal devicePixelRatio)
         painter.drawText(kPad, ascent_, QString(c));
         painter.end();
         images_[static_cast<size_t>(i)] = glyph;
-        ink_[static_cast<size_t>(i)] = InkOf(glyph);
+        QRect& ink = ink_[static_cast<size_t>(i)];
+        std::vector<InkPixel>& pixels = pixels_[static_cast<size_t>(i)];
+        for (int y = 0; y < glyph.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
+            for (int x = 0; x < glyph.width(); ++x)
+                if (row[x] != 0) {
+                    pixels.push_back({x, y, row[x]});
+                    ink |= QRect(x, y, 1, 1);
+                }
+        }
     }
     if (devicePixelRatio >= 1 && devicePixelRatio == std::floor(devicePixelRatio))
         scale_ = static_cast<int>(devicePixelRatio);
@@ -88,7 +85,12 @@ GlyphCache::GlyphCache(const QFont& font, qreal devicePixelRatio)
 
 int GlyphCache::Index(QChar c) const
 {
-    return static_cast<int>(kCharacters.indexOf(c));
+    // The place in kCharacters, without a search: three times per character
+    // drawn.
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    return u == u'+' ? 10 : u == u'-' ? 11 : -1;
 }
 
 bool GlyphCache::Covers(const QString& text) const
@@ -124,20 +126,60 @@ QImage* GlyphCache::DirectTarget(QPainter& painter) const
     return image;
 }
 
+const GlyphCache::Stamp* GlyphCache::StampOn(size_t glyph, QRgb background) const
+{
+    std::vector<Stamp>& stamps = stamps_[glyph];
+    for (const Stamp& stamp : stamps)
+        if (stamp.background == background)
+            return &stamp;
+    if (stamps.size() >= kStampsPerGlyph)
+        return nullptr;
+    const QRect& ink = ink_[glyph];
+    Stamp stamp{background, std::vector<QRgb>(static_cast<size_t>(ink.width()) * ink.height(), background)};
+    for (const InkPixel& pixel : pixels_[glyph]) {
+        const auto at = static_cast<size_t>(pixel.y - ink.top()) * ink.width() + (pixel.x - ink.left());
+        stamp.pixels[at] = SourceOver(background, pixel.value);
+    }
+    stamps.push_back(std::move(stamp));
+    return &stamps.back();
+}
+
 void GlyphCache::Blend(QImage& target, int x, int y, size_t glyph) const
 {
-    const QImage& source = images_[glyph];
     const QPoint origin((x - kPad) * scale_, y * scale_);
-    const QRect area = ink_[glyph].translated(origin) & target.rect();
-    if (area.isEmpty())
+    const QRect box = ink_[glyph].translated(origin);
+    if (box.isEmpty())
         return;
+    const bool inside = target.rect().contains(box);
     uchar* bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        auto* dst = reinterpret_cast<QRgb*>(bits + row * stride);
-        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(row - origin.y()));
-        for (int column = area.left(); column <= area.right(); ++column)
-            dst[column] = SourceOver(dst[column], src[column - origin.x()]);
+    const auto row = [&](int r) { return reinterpret_cast<QRgb*>(bits + r * stride); };
+    if (inside) {
+        // On one colour throughout, the box is copied from its stamp.
+        const QRgb background = row(box.top())[box.left()];
+        bool plain = true;
+        for (int r = box.top(); plain && r <= box.bottom(); ++r) {
+            const QRgb* line = row(r);
+            for (int c = box.left(); c <= box.right(); ++c)
+                if (line[c] != background) {
+                    plain = false;
+                    break;
+                }
+        }
+        if (const Stamp* stamp = plain ? StampOn(glyph, background) : nullptr) {
+            const size_t width = static_cast<size_t>(box.width());
+            for (int r = 0; r < box.height(); ++r)
+                std::memcpy(row(box.top() + r) + box.left(), stamp->pixels.data() + r * width, width * sizeof(QRgb));
+            return;
+        }
+    }
+    for (const InkPixel& pixel : pixels_[glyph]) {
+        const int column = origin.x() + pixel.x;
+        const int r = origin.y() + pixel.y;
+        if (!inside && (column < 0 || r < 0 || column >= target.width() || r >= target.height()))
+            continue;
+        QRgb& dst = row(r)[column];
+        dst = SourceOver(dst, pixel.value);
     }
 }
 
