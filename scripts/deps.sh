@@ -10,7 +10,7 @@ packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl
 if [ "${1:-}" = test ]; then
     packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev wmctrl clang
                libclang-rt-14-dev python3 desktop-file-utils libglib2.0-bin fonts-noto-cjk fonts-noto-core
-               kwin-wayland mutter xwayland dbus x11-xserver-utils lintian appstream groff-base)
+               kwin-wayland mutter xwayland dbus x11-xserver-utils lintian appstream groff-base valgrind)
 fi
 missing=()
 for p in "${packages[@]}"; do

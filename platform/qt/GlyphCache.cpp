@@ -118,7 +118,10 @@ QImage* GlyphCache::DirectTarget(QPainter& painter) const
         return nullptr;
     auto* image = static_cast<QImage*>(painter.device());
     const QTransform& m = painter.deviceTransform();
-    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+    // A shared image would be copied on the first write, away from the
+    // painter's.
+    if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        || !image->isDetached())
         return nullptr;
     if (m.type() > QTransform::TxScale || m.m11() != scale_ || m.m22() != scale_ || painter.hasClipping()
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
