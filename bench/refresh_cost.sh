@@ -81,9 +81,9 @@ callgrind_rate() {
     pid=$!
     E2E_PIDS+=("$pid")
     sleep 60
-    callgrind_control -z "$pid" >/dev/null
+    callgrind_control -z "$pid" >/dev/null 2>&1
     sleep 30
-    callgrind_control -d "$pid" >/dev/null
+    callgrind_control -d "$pid" >/dev/null 2>&1
     sleep 1
     stop "$pid"
     callgrind_annotate "$out".*.1 | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'
