@@ -252,9 +252,9 @@ bool CgroupMemoryLimits::Build(std::string_view membershipText)
 std::optional<CgroupMemory> CgroupMemoryLimits::Read(uint64_t memTotal, uint64_t swapTotal)
 {
     try {
-        // Made at the first reading, not with the program's start: filling
-        // it is a tenth of what the program itself does before its window
-        // shows.
+        // Made at the first reading, which comes once the window shows:
+        // filling 64 KiB and faulting its pages in is start-up work the
+        // window need not wait for.
         if (buffer_.empty())
             buffer_.resize(kBufferSize);
         // Reading /proc/self/cgroup costs as much as a limit file, and a
