@@ -62,7 +62,6 @@ TFormPLN::TFormPLN(TFormServices& services, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    BuildMenu();
     // Its caption follows the name; it is always shown centred on the screen.
     AboutDialog = new TAboutDialog(this);
     AboutDialog->SetPosition(TPosition::poScreenCenter);
@@ -103,6 +102,13 @@ std::array<QWidget*, TLayoutInfo::ControlCount> TFormPLN::LayoutControls() const
     // In the order of the layout table's positions.
     return {ui_->LabelMem, ui_->LabelMemDiffe, ui_->LabelSwap, ui_->LabelSwapDiffe,
             ui_->ImageMem, ui_->ImageMemDiffe, ui_->ImageSwap, ui_->ImageSwapDiffe};
+}
+
+QMenu* TFormPLN::PopupMenu()
+{
+    if (!PMenuPelorin)
+        BuildMenu();
+    return PMenuPelorin;
 }
 
 void TFormPLN::BuildMenu()
@@ -509,7 +515,7 @@ void TFormPLN::ButtonVrietyClick()
 {
     // The button's place on the panel plus the window's outer corner: the menu
     // opens offset from the button by the frame and caption.
-    PMenuPelorin->popup(ui_->ButtonVriety->pos() + pos());
+    PopupMenu()->popup(ui_->ButtonVriety->pos() + pos());
 }
 
 void TFormPLN::MinimizeWindow()
@@ -699,7 +705,7 @@ void TFormPLN::PanelPelorinMouseUp(Qt::MouseButton button, QPoint cursor)
         drag_.Drop();
         KeepInsideDesktop();
     } else if (button == Qt::RightButton) {
-        PMenuPelorin->popup(cursor);
+        PopupMenu()->popup(cursor);
     }
 }
 

@@ -64,7 +64,9 @@ public:
     void OnWarnSettingsChanged(std::function<void(const TWarnSet&)> hook) { warnChanged_ = std::move(hook); }
     // The settings dialog, once the user has asked for it.
     TFormSetting* SettingDialog() const { return FormSetting.get(); }
-    QMenu* PopupMenu() const { return PMenuPelorin; }
+    // The popup menu, made the first time it is needed: not before the window
+    // shows.
+    QMenu* PopupMenu();
     TImageControl* Image(int index) const;  // ImageMem, ImageMemDiffe, ImageSwap, ImageSwapDiffe
     const QTimer& IntervalTimer() const { return TimerInterval; }
     const QTimer& CalcWinStyleTimer() const { return twin_.Timer(); }

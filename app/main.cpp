@@ -32,6 +32,31 @@
 #include <functional>
 #include <optional>
 
+namespace {
+// The program's own icon, which every window and the about box show, drawn
+// for each size it is shown at. Read as the PNG files they are: left to guess
+// the format, Qt would load every image plugin to ask.
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const char* size : {"-16", "", "-48"}) {
+        QImageReader reader(QStringLiteral(":/pelorin%1.png").arg(QLatin1String(size)), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
+}
+
+// Decoding the icons is a fifth of the program's own start before its window
+// shows: they are set once the window is mapped (Qt hands them to the windows
+// that exist), or before a message that comes earlier.
+void SetProgramIcon()
+{
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(ProgramIcon());
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
     // A borderless window that places itself, stays on top and activates
@@ -68,16 +93,6 @@ int main(int argc, char* argv[])
     display.reset();
     RestoreSessionManagerAddress(sessionManager);
     InstallQtJapanese();
-    // The program's own icon, which every window and the about box show,
-    // drawn for each size it is shown at. Read as the PNG files they are:
-    // left to guess the format, Qt would load every image plugin to ask.
-    QIcon icon;
-    for (const char* size : {"-16", "", "-48"}) {
-        QImageReader reader(QStringLiteral(":/pelorin%1.png").arg(QLatin1String(size)), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    QApplication::setWindowIcon(icon);
     // The dialogs' forms are deleted here, before the application object.
     ApplicationForms forms;
     try {
@@ -95,9 +110,9 @@ int main(int argc, char* argv[])
         TFormServices services{memory, store, windows, lock, shortcut, std::move(args), ProgramFolder(), launcher};
 
         TFormPLN* form = nullptr;
-        QtMessageBox messages([&form] {
-            return form ? form->windowTitle().toStdString() : std::string(lit::Title);
-        });
+        QtMessageBox messages(
+            [&form] { return form ? form->windowTitle().toStdString() : std::string(lit::Title); },
+            SetProgramIcon);
         SetMessageBoxHandler(&messages);
 
         // The end of the session arrives from the session manager, as a
@@ -142,6 +157,7 @@ int main(int argc, char* argv[])
             return 0;
 
         window.ShowAtStart();
+        SetProgramIcon();
         // Menus, hints and Qt's own dialogs in the dialogs' Gothic; each form
         // sets its own design face. Choosing it reads the font configuration,
         // which waits until the window is on the screen.
@@ -151,6 +167,7 @@ int main(int argc, char* argv[])
         // A start-up that failed is no end of the session to bring back from.
         DisarmLastChanceSave();
         SetMessageBoxHandler(nullptr);
+        SetProgramIcon();
         QApplication::setFont(UiGothicFont());
         QMessageBox::critical(nullptr, Utf8ToQString(lit::Title), QString::fromLocal8Bit(error.what()));
         return 0;

@@ -174,7 +174,6 @@ uint64_t LegacySwapLimit(uint64_t memswLimit, uint64_t memLimit, uint64_t memTot
 CgroupMemoryLimits::CgroupMemoryLimits(CgroupRoots roots)
     : roots_(std::move(roots))
     , selfCgroupPath_(roots_.Proc + "/self/cgroup")
-    , buffer_(kBufferSize)
 {
 }
 
@@ -251,6 +250,11 @@ bool CgroupMemoryLimits::Build(std::string_view membershipText)
 std::optional<CgroupMemory> CgroupMemoryLimits::Read(uint64_t memTotal, uint64_t swapTotal)
 {
     try {
+        // Made at the first reading, which comes once the window shows:
+        // filling 64 KiB and faulting its pages in is start-up work the
+        // window need not wait for.
+        if (buffer_.empty())
+            buffer_.resize(kBufferSize);
         // Reading /proc/self/cgroup costs as much as a limit file, and a
         // move to another group is rare (a desktop moves a program it has
         // just started into a scope of its own, once), so it is looked at on

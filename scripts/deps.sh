@@ -11,7 +11,7 @@ if [ "${1:-}" = test ]; then
     packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev wmctrl clang
                libclang-rt-14-dev python3 desktop-file-utils libglib2.0-bin fonts-noto-cjk fonts-noto-core
                kwin-wayland mutter xwayland dbus x11-xserver-utils lintian appstream groff-base
-               clang-format)
+               clang-format valgrind)
 fi
 missing=()
 for p in "${packages[@]}"; do

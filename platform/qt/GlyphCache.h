@@ -3,8 +3,11 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <array>
+#include <cstddef>
+#include <vector>
 
 // The figures are drawn at every reading, and shaping text costs far more
 // than reading the figures. The characters of a figure are drawn once per
@@ -30,9 +33,34 @@ public:
 private:
     static constexpr int kPad = 4;  // room for glyphs reaching past their cell
     int Index(QChar c) const;
+    // The image the painter draws on when the glyphs can be blended into its
+    // pixels directly, with the result drawImage would give; else null.
+    QImage* DirectTarget(QPainter& painter) const;
+    void Blend(QImage& target, int x, int y, size_t glyph) const;
+
+    // A pixel of a glyph that is not transparent, at its device position in
+    // the glyph's image.
+    struct InkPixel {
+        int x;
+        int y;
+        QRgb value;
+    };
 
     std::array<QImage, 12> images_;
+    std::array<QRect, 12> ink_{};                  // bounds of each glyph's ink pixels
+    std::array<std::vector<InkPixel>, 12> pixels_;  // only those, row by row
+    // Each glyph's ink box already blended over a plain background colour:
+    // the figures stand on two or three colours, and copying the box is a
+    // fraction of blending it.
+    struct Stamp {
+        QRgb background;
+        std::vector<QRgb> pixels;  // the ink box, row by row
+    };
+    static constexpr size_t kStampsPerGlyph = 4;
+    mutable std::array<std::vector<Stamp>, 12> stamps_;
+    const Stamp* StampOn(size_t glyph, QRgb background) const;
     std::array<int, 12> advances_{};
+    int scale_ = 0;  // the whole-number device pixel ratio, 0 for any other
     int ascent_ = 0;
     int height_ = 0;
 };

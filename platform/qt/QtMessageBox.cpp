@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
-QtMessageBox::QtMessageBox(std::function<std::string()> title) : title_(std::move(title)) {}
+QtMessageBox::QtMessageBox(std::function<std::string()> title, std::function<void()> beforeOpen)
+    : title_(std::move(title)), beforeOpen_(std::move(beforeOpen))
+{
+}
 
 std::string QtMessageBox::ApplicationTitle() const
 {
@@ -15,6 +18,8 @@ std::string QtMessageBox::ApplicationTitle() const
 
 int QtMessageBox::Show(const std::string& text, const std::string& caption, int flags)
 {
+    if (beforeOpen_)
+        beforeOpen_();
     const bool question = (flags & MB_YESNO) != 0;
     // The box belongs to the dialog the user is working in: with it as
     // parent the box opens over it, not in the middle of the screen.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <cstdlib>
 #include <exception>
@@ -81,13 +82,61 @@ std::string UserName()
     return std::to_string(geteuid());
 }
 
+// libSM and libICE, loaded when there is a session manager to speak to:
+// linked to the program, they and libuuid were a quarter of the dynamic
+// loader's work before the window shows, in every session with or without
+// a manager.
+struct SmLibrary {
+    decltype(&::SmcOpenConnection) OpenConnection = nullptr;
+    decltype(&::SmcCloseConnection) CloseConnection = nullptr;
+    decltype(&::SmcSetProperties) SetProperties = nullptr;
+    decltype(&::SmcSaveYourselfDone) SaveYourselfDone = nullptr;
+    decltype(&::SmcGetIceConnection) GetIceConnection = nullptr;
+    decltype(&::SmcSetErrorHandler) SetErrorHandler = nullptr;
+    decltype(&::IceConnectionNumber) ConnectionNumber = nullptr;
+    decltype(&::IceProcessMessages) ProcessMessages = nullptr;
+    decltype(&::IceSetIOErrorHandler) SetIOErrorHandler = nullptr;
+    decltype(&::IceSetErrorHandler) SetIceErrorHandler = nullptr;
+};
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The libraries' entry points, loaded on first use and kept for the life of
+// the process; null when they cannot be loaded.
+const SmLibrary* Sm()
+{
+    static const SmLibrary* const library = []() -> const SmLibrary* {
+        void* sm = dlopen("libSM.so.6", RTLD_NOW | RTLD_LOCAL);
+        void* ice = dlopen("libICE.so.6", RTLD_NOW | RTLD_LOCAL);
+        static SmLibrary entries;
+        if (sm && ice && Resolve(sm, "SmcOpenConnection", entries.OpenConnection)
+            && Resolve(sm, "SmcCloseConnection", entries.CloseConnection)
+            && Resolve(sm, "SmcSetProperties", entries.SetProperties)
+            && Resolve(sm, "SmcSaveYourselfDone", entries.SaveYourselfDone)
+            && Resolve(sm, "SmcGetIceConnection", entries.GetIceConnection)
+            && Resolve(sm, "SmcSetErrorHandler", entries.SetErrorHandler)
+            && Resolve(ice, "IceConnectionNumber", entries.ConnectionNumber)
+            && Resolve(ice, "IceProcessMessages", entries.ProcessMessages)
+            && Resolve(ice, "IceSetIOErrorHandler", entries.SetIOErrorHandler)
+            && Resolve(ice, "IceSetErrorHandler", entries.SetIceErrorHandler))
+            return &entries;
+        return nullptr;
+    }();
+    return library;
+}
+
 // One property a message: simple, and the manager sees each as it arrives.
 void SetProperty(SmcConn connection, const char* name, const char* type, std::vector<SmPropValue> values)
 {
     SmProp property{const_cast<char*>(name), const_cast<char*>(type), static_cast<int>(values.size()),
                     values.data()};
     SmProp* list[] = {&property};
-    SmcSetProperties(connection, 1, list);
+    Sm()->SetProperties(connection, 1, list);
 }
 
 SmPropValue TextValue(const std::string& text)
@@ -141,7 +190,7 @@ struct XsmpClient::Callbacks {
         if (severity == IceCanContinue)
             return;
         for (XsmpClient* client : LiveClients())
-            if (client->connection_ && SmcGetIceConnection(client->connection_) == connection)
+            if (client->connection_ && Sm()->GetIceConnection(client->connection_) == connection)
                 client->closeRequested_ = true;
     }
 };
@@ -182,10 +231,16 @@ XsmpClient::~XsmpClient()
 
 void XsmpClient::Open(const std::string& address)
 {
-    static const bool handlersSet = [] {
-        IceSetIOErrorHandler(&Callbacks::IoError);
-        IceSetErrorHandler(&Callbacks::IceError);
-        SmcSetErrorHandler(&Callbacks::SmError);
+    const SmLibrary* sm = Sm();
+    if (!sm) {
+        error_ = "libSM or libICE cannot be loaded";
+        qWarning("Session management unavailable: %s", error_.c_str());
+        return;
+    }
+    static const bool handlersSet = [sm] {
+        sm->SetIOErrorHandler(&Callbacks::IoError);
+        sm->SetIceErrorHandler(&Callbacks::IceError);
+        sm->SetErrorHandler(&Callbacks::SmError);
         return true;
     }();
     (void)handlersSet;
@@ -206,7 +261,7 @@ void XsmpClient::Open(const std::string& address)
     char* clientId = nullptr;
     char error[256] = {};
     SigpipeHold hold;
-    connection_ = SmcOpenConnection(ids.data(), nullptr, SmProtoMajor, SmProtoMinor, mask, &callbacks, nullptr,
+    connection_ = sm->OpenConnection(ids.data(), nullptr, SmProtoMajor, SmProtoMinor, mask, &callbacks, nullptr,
                                     &clientId, sizeof error, error);
     if (!connection_) {
         error_ = error[0] ? error : "cannot connect to the session manager";
@@ -218,9 +273,9 @@ void XsmpClient::Open(const std::string& address)
     free(clientId);
     SetProperties();
 
-    fcntl(IceConnectionNumber(SmcGetIceConnection(connection_)), F_SETFD, FD_CLOEXEC);  // no started program keeps it
-    notifier_ = new QSocketNotifier(IceConnectionNumber(SmcGetIceConnection(connection_)), QSocketNotifier::Read,
-                                    this);
+    const int socket = sm->ConnectionNumber(sm->GetIceConnection(connection_));
+    fcntl(socket, F_SETFD, FD_CLOEXEC);  // no started program keeps it
+    notifier_ = new QSocketNotifier(socket, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &XsmpClient::OnReadable);
 }
 
@@ -249,7 +304,7 @@ void XsmpClient::OnReadable()
     IceProcessMessagesStatus status;
     {
         SigpipeHold hold;
-        status = IceProcessMessages(SmcGetIceConnection(connection_), nullptr, nullptr);
+        status = Sm()->ProcessMessages(Sm()->GetIceConnection(connection_), nullptr, nullptr);
     }
     if (status == IceProcessMessagesConnectionClosed) {
         // libICE has already freed the connection under libSM's record; only
@@ -275,7 +330,7 @@ void XsmpClient::Close()
     }
     if (connection_) {
         SigpipeHold hold;
-        SmcCloseConnection(connection_, 0, nullptr);
+        Sm()->CloseConnection(connection_, 0, nullptr);
         connection_ = nullptr;
     }
     clientId_.clear();
@@ -290,7 +345,7 @@ void XsmpClient::OnSaveYourself(bool shutdown)
     }
     // The monitor never holds the session up: its state is saved when the
     // session really ends, so a checkpoint needs nothing of it.
-    SmcSaveYourselfDone(connection_, True);
+    Sm()->SaveYourselfDone(connection_, True);
 }
 
 void XsmpClient::OnDie()

@@ -299,4 +299,41 @@ TEST_F(DrawnFigures, CachedGlyphsMatchQtsTextDrawing)
     }
 }
 
+// On the bar the figures stand on green, on red, and across the edge between
+// them: glyphs over one colour and glyphs over two must both look as Qt draws
+// them.
+TEST_F(DrawnFigures, CachedGlyphsMatchQtsTextDrawingAcrossTheBarsEdge)
+{
+    TFormPLN& w = Create();
+    const QFont font = w.font();
+    const int s = qRound(w.devicePixelRatioF());
+    const auto background = [s](int edge) {
+        QImage image(120 * s, 20 * s, QImage::Format_RGB32);
+        image.setDevicePixelRatio(s);
+        image.fill(QColor(255, 153, 153));
+        QPainter(&image).fillRect(0, 0, edge, 20, QColor(153, 255, 153));
+        return image;
+    };
+    for (int edge = 3; edge < 40; ++edge) {
+        SCOPED_TRACE(edge);
+        const QString string = QStringLiteral("+8901234567");
+        QImage cached = background(edge);
+        {
+            Canvas canvas(cached, font);
+            canvas.SetBrushStyle(Canvas::BrushStyle::Clear);
+            canvas.TextOut(3, 3, string);
+            canvas.TextOut(3, 3, string);  // again over its own ink
+        }
+        QImage drawn = background(edge);
+        {
+            QPainter painter(&drawn);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(3, 3 + QFontMetrics(font, &drawn).ascent(), string);
+            painter.drawText(3, 3 + QFontMetrics(font, &drawn).ascent(), string);
+        }
+        ASSERT_EQ(cached, drawn);
+    }
+}
+
 } // namespace

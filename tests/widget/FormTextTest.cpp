@@ -21,9 +21,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -285,6 +287,32 @@ TEST_F(FormText, AboutBoxShowsEveryTextWhole)
     QApplication::processEvents();
     InEachFace(*about.Form(), [&] { ExpectWhole(*about.Form()); });
     about.Hide(false);
+}
+
+// The program sets its icon once its window is mapped, and through this hook
+// before a message that comes earlier: the box shows what the hook set.
+TEST_F(FormText, AMessageBoxRunsItsHookFirst)
+{
+    const QIcon previous = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon());
+    QPixmap mark(16, 16);
+    mark.fill(Qt::red);
+    int hooks = 0;
+    QtMessageBox messages([] { return std::string("ペロリン"); }, [&] {
+        ++hooks;
+        QApplication::setWindowIcon(QIcon(mark));
+    });
+    bool boxHasIcon = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxHasIcon = !box->windowIcon().isNull();
+        box->done(QMessageBox::Ok);
+    });
+    EXPECT_EQ(messages.Show("設定を読み込むことができません。", "", MB_OK), IDOK);
+    QApplication::setWindowIcon(previous);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_TRUE(boxHasIcon);
 }
 
 TEST_F(FormText, OverwriteQuestionAndEditMenuSpeakJapanese)
