@@ -12,7 +12,7 @@
 #   MONITOR     the program to measure (default: build-rel/pelorin, built
 #               here as Release if missing)
 #   FLOOR_SRC   the floor program's source (default: ../shared/bench/floor.cpp
-#               beside the checkout's parent folder); built with g++ -O2
+#               beside the checkout); built with g++ -O2
 #   SECS=120    counted seconds        ROUNDS=1  runs, each printed
 #   CALLGRIND=1 also count instructions per second of refreshing under
 #               callgrind (needs valgrind): steady state, after start-up
@@ -25,7 +25,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 SECS=${SECS:-120}
 ROUNDS=${ROUNDS:-1}
-FLOOR_SRC=${FLOOR_SRC:-$ROOT/../../shared/bench/floor.cpp}
+FLOOR_SRC=${FLOOR_SRC:-$ROOT/../shared/bench/floor.cpp}
 MONITOR=${1:-$ROOT/build-rel/pelorin}
 
 [ -f "$FLOOR_SRC" ] || { echo "floor program not found: $FLOOR_SRC (set FLOOR_SRC)" >&2; exit 2; }
