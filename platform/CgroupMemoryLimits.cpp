@@ -286,79 +286,127 @@ std::optional<CgroupMemory> CgroupMemoryLimits::Read(uint64_t memTotal, uint64_t
 std::optional<CgroupMemory> CgroupMemoryLimits::ReadLevels(uint64_t memTotal, uint64_t swapTotal)
 {
     const bool legacy = hierarchy_ == CgroupHierarchy::LegacyMemory;
-    const FileNames& names = legacy ? kLegacyNames : kUnifiedNames;
     CgroupMemory group;
-
-    // Without swap on the machine no group's swap limit can be below it.
-    const bool readSwap = swapTotal > 0;
-
     for (size_t i = 0; i < levels_.size(); ++i) {
         Level& level = *levels_[i];
         if (level.neverLimited)
             continue;
-        LevelFigures figures(level.dir.Get(), names, legacy, buffer_);
-
-        uint64_t limit = kNoCgroupLimit;
-        const Got gotLimit = figures.Value(level.limit, names.limit, limit);
-        // A unified group without the memory controller (the root, or one
-        // whose parent does not pass it on) has no limit of its own; every
-        // legacy group has the files.
-        if (gotLimit == Got::Failed || (gotLimit == Got::Missing && legacy))
+        const std::optional<CgroupMemory> own =
+            legacy ? ReadLegacyLevel(level, i == 0, memTotal, swapTotal)
+                   : ReadUnifiedLevel(level, i + 1 == levels_.size(), memTotal, swapTotal);
+        if (!own)
             return std::nullopt;
-        if (gotLimit == Got::Missing) {
-            level.neverLimited = i + 1 == levels_.size();
-            continue;
-        }
-        if (limit < memTotal) {
-            const std::optional<uint64_t> room = figures.MemRoom(limit, level.usage, level.stat);
-            if (!room)
-                return std::nullopt;
-            Take(group.Mem, limit, *room);
-        }
-
-        // The legacy controller sums the limits above the program's group
-        // into its memory.stat, including those of groups a container does
-        // not show. Where such a group is the tightest, the program's own
-        // group's usage is the best measure of the room left under it. Where
-        // every group is in sight, the walk finds them all without it.
-        if (legacy && i == 0 && hiddenAbove_) {
-            const MemoryStatFields* stat = figures.Stat(level.stat);
-            if (!stat || !stat->HierarchicalMemoryLimit)
-                return std::nullopt;
-            const uint64_t hierarchical = *stat->HierarchicalMemoryLimit;
-            if (hierarchical < memTotal) {
-                const std::optional<uint64_t> room = figures.MemRoom(hierarchical, level.usage, level.stat);
-                if (!room)
-                    return std::nullopt;
-                Take(group.Mem, hierarchical, *room);
-            }
-            if (readSwap && stat->HierarchicalMemswLimit) {
-                const uint64_t swapLimit = LegacySwapLimit(*stat->HierarchicalMemswLimit, hierarchical, memTotal);
-                if (swapLimit < swapTotal) {
-                    const std::optional<uint64_t> room = figures.SwapRoom(swapLimit, level.swapUsage, level.usage);
-                    if (!room)
-                        return std::nullopt;
-                    Take(group.Swap, swapLimit, *room);
-                }
-            }
-        }
-
-        if (!readSwap)
-            continue;
-        // Without swap accounting there are no swap files: no swap limit.
-        uint64_t swapFigure = kNoCgroupLimit;
-        const Got gotSwap = figures.Value(level.swapLimit, names.swapLimit, swapFigure);
-        if (gotSwap == Got::Failed)
-            return std::nullopt;
-        if (gotSwap == Got::Missing)
-            continue;
-        const uint64_t swapLimit = legacy ? LegacySwapLimit(swapFigure, limit, memTotal) : swapFigure;
-        if (swapLimit < swapTotal) {
-            const std::optional<uint64_t> room = figures.SwapRoom(swapLimit, level.swapUsage, level.usage);
-            if (!room)
-                return std::nullopt;
-            Take(group.Swap, swapLimit, *room);
-        }
+        Take(group.Mem, own->Mem.Limit, own->Mem.Room);
+        Take(group.Swap, own->Swap.Limit, own->Swap.Room);
     }
     return group;
+}
+
+std::optional<CgroupMemory> CgroupMemoryLimits::ReadUnifiedLevel(Level& level, bool top, uint64_t memTotal,
+                                                                 uint64_t swapTotal)
+{
+    const FileNames& names = kUnifiedNames;
+    LevelFigures figures(level.dir.Get(), names, false, buffer_);
+    CgroupMemory own;
+
+    uint64_t limit = kNoCgroupLimit;
+    switch (figures.Value(level.limit, names.limit, limit)) {
+    case Got::Failed:
+        return std::nullopt;
+    case Got::Missing:
+        // A group without the memory controller (the root, or one whose
+        // parent does not pass it on) has no limit of its own.
+        level.neverLimited = top;
+        return own;
+    case Got::Value:
+        break;
+    }
+    if (limit < memTotal) {
+        const std::optional<uint64_t> room = figures.MemRoom(limit, level.usage, level.stat);
+        if (!room)
+            return std::nullopt;
+        Take(own.Mem, limit, *room);
+    }
+
+    // Without swap on the machine no group's swap limit can be below it.
+    if (swapTotal == 0)
+        return own;
+    // Without swap accounting there are no swap files: no swap limit.
+    uint64_t swapLimit = kNoCgroupLimit;
+    const Got gotSwap = figures.Value(level.swapLimit, names.swapLimit, swapLimit);
+    if (gotSwap == Got::Failed)
+        return std::nullopt;
+    if (gotSwap == Got::Value && swapLimit < swapTotal) {
+        const std::optional<uint64_t> room = figures.SwapRoom(swapLimit, level.swapUsage, level.usage);
+        if (!room)
+            return std::nullopt;
+        Take(own.Swap, swapLimit, *room);
+    }
+    return own;
+}
+
+std::optional<CgroupMemory> CgroupMemoryLimits::ReadLegacyLevel(Level& level, bool programsGroup, uint64_t memTotal,
+                                                                uint64_t swapTotal)
+{
+    const FileNames& names = kLegacyNames;
+    LevelFigures figures(level.dir.Get(), names, true, buffer_);
+    CgroupMemory own;
+    // Without swap on the machine no group's swap limit can be below it.
+    const bool readSwap = swapTotal > 0;
+
+    // Every legacy group has the limit files.
+    uint64_t limit = kNoCgroupLimit;
+    if (figures.Value(level.limit, names.limit, limit) != Got::Value)
+        return std::nullopt;
+    if (limit < memTotal) {
+        const std::optional<uint64_t> room = figures.MemRoom(limit, level.usage, level.stat);
+        if (!room)
+            return std::nullopt;
+        Take(own.Mem, limit, *room);
+    }
+
+    // The controller sums the limits above the program's group into its
+    // memory.stat, including those of groups a container does not show.
+    // Where such a group is the tightest, the program's own group's usage is
+    // the best measure of the room left under it. Where every group is in
+    // sight, the walk finds them all without it.
+    if (programsGroup && hiddenAbove_) {
+        const MemoryStatFields* stat = figures.Stat(level.stat);
+        if (!stat || !stat->HierarchicalMemoryLimit)
+            return std::nullopt;
+        const uint64_t hierarchical = *stat->HierarchicalMemoryLimit;
+        if (hierarchical < memTotal) {
+            const std::optional<uint64_t> room = figures.MemRoom(hierarchical, level.usage, level.stat);
+            if (!room)
+                return std::nullopt;
+            Take(own.Mem, hierarchical, *room);
+        }
+        if (readSwap && stat->HierarchicalMemswLimit) {
+            const uint64_t swapLimit = LegacySwapLimit(*stat->HierarchicalMemswLimit, hierarchical, memTotal);
+            if (swapLimit < swapTotal) {
+                const std::optional<uint64_t> room = figures.SwapRoom(swapLimit, level.swapUsage, level.usage);
+                if (!room)
+                    return std::nullopt;
+                Take(own.Swap, swapLimit, *room);
+            }
+        }
+    }
+
+    if (!readSwap)
+        return own;
+    // Without swap accounting there are no memsw files: no swap limit.
+    uint64_t memswLimit = kNoCgroupLimit;
+    const Got gotSwap = figures.Value(level.swapLimit, names.swapLimit, memswLimit);
+    if (gotSwap == Got::Failed)
+        return std::nullopt;
+    if (gotSwap == Got::Missing)
+        return own;
+    const uint64_t swapLimit = LegacySwapLimit(memswLimit, limit, memTotal);
+    if (swapLimit < swapTotal) {
+        const std::optional<uint64_t> room = figures.SwapRoom(swapLimit, level.swapUsage, level.usage);
+        if (!room)
+            return std::nullopt;
+        Take(own.Swap, swapLimit, *room);
+    }
+    return own;
 }

@@ -57,6 +57,12 @@ private:
     bool Build(std::string_view membershipText);
     void Drop();
     std::optional<CgroupMemory> ReadLevels(uint64_t memTotal, uint64_t swapTotal);
+    // What one group's own files allow, under the rules of its hierarchy;
+    // empty when a file it needs is missing, unreadable or malformed. top:
+    // the top of the mount; programsGroup: the program's own group.
+    std::optional<CgroupMemory> ReadUnifiedLevel(Level& level, bool top, uint64_t memTotal, uint64_t swapTotal);
+    std::optional<CgroupMemory> ReadLegacyLevel(Level& level, bool programsGroup, uint64_t memTotal,
+                                                uint64_t swapTotal);
 
     CgroupRoots roots_;
     std::string selfCgroupPath_;

@@ -79,6 +79,8 @@ constexpr Key kKeys[] = {
     {"Cached", &MeminfoFields::Cached},
     {"SwapTotal", &MeminfoFields::SwapTotal},
     {"SwapFree", &MeminfoFields::SwapFree},
+    {"Zswap", &MeminfoFields::Zswap},
+    {"Zswapped", &MeminfoFields::Zswapped},
 };
 constexpr size_t kKeyCount = std::size(kKeys);
 
@@ -156,4 +158,14 @@ std::optional<SwapStatus> SwapFromMeminfo(const MeminfoFields& fields)
     // a failure. Clamping keeps InUse from wrapping on odd figures.
     status.InUse = status.Total - std::min(*fields.SwapFree, status.Total);
     return status;
+}
+
+std::optional<ZswapFigures> ZswapFromMeminfo(const MeminfoFields& fields)
+{
+    if (!fields.Zswap || !fields.Zswapped)
+        return std::nullopt;
+    ZswapFigures zswap;
+    zswap.Stored = *fields.Zswapped;
+    zswap.RamUsed = *fields.Zswap;
+    return zswap;
 }

@@ -17,6 +17,8 @@ struct MeminfoFields {
     std::optional<uint64_t> Cached;
     std::optional<uint64_t> SwapTotal;
     std::optional<uint64_t> SwapFree;
+    std::optional<uint64_t> Zswap;
+    std::optional<uint64_t> Zswapped;
 };
 
 // Parses the text of /proc/meminfo ("Name:   123 kB" lines). Never throws.
@@ -27,3 +29,6 @@ MeminfoFields ParseMeminfo(std::string_view text);
 std::optional<MemoryStatus> MemoryFromMeminfo(const MeminfoFields& fields);
 // The swap half: empty when SwapTotal or SwapFree is missing.
 std::optional<SwapStatus> SwapFromMeminfo(const MeminfoFields& fields);
+// What zswap holds and costs: empty unless both of its lines are there
+// (kernels before 5.19 have neither).
+std::optional<ZswapFigures> ZswapFromMeminfo(const MeminfoFields& fields);

@@ -68,6 +68,7 @@ MemoryReading ProcMemorySource::Read()
         reading.Mem = MemoryFromSysinfo();
     // No fallback for swap: a missing swap half is reported, not guessed.
     reading.Swap = SwapFromMeminfo(fields);
+    reading.Zswap = ZswapFromMeminfo(fields);
 
     if (limits_) {
         const uint64_t swapTotal = reading.Swap ? reading.Swap->Total : 0;
@@ -83,6 +84,7 @@ MemoryReading HeldToGroup(MemoryReading machine, const CgroupMemory& group)
     if (group.Mem.Limit < mem.TotalPhys) {
         mem.TotalPhys = group.Mem.Limit;
         mem.AvailPhys = std::min({group.Mem.Room, mem.AvailPhys, mem.TotalPhys});
+        machine.GroupLimited = true;
     }
     if (machine.Swap && group.Swap.Limit < machine.Swap->Total) {
         SwapStatus& swap = *machine.Swap;

@@ -34,6 +34,7 @@ private:
 };
 
 // The machine's reading held to what the control groups allow: a limit below
-// the machine's total replaces it, and the free figure is the room under the
-// limits, never more than the machine itself has free.
+// the machine's total replaces it (GroupLimited then says so), and the free
+// figure is the room under the limits, never more than the machine itself has
+// free.
 MemoryReading HeldToGroup(MemoryReading machine, const CgroupMemory& group);

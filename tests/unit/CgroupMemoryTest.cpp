@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/CgroupParser.h"
+#include "platform/MeminfoParser.h"
 #include "platform/ProcMemorySource.h"
 
 #include "ScratchDir.h"
@@ -33,7 +34,7 @@ std::string Meminfo(uint64_t total, uint64_t avail, uint64_t swapTotal, uint64_t
 
 // A 16 GiB machine with 12 GiB available and 6 of 8 GiB swap free.
 const std::string kMachine = Meminfo(16 * GiB, 12 * GiB, 8 * GiB, 6 * GiB);
-const MemoryReading kMachineReading{{12 * GiB, 16 * GiB}, SwapStatus{8 * GiB, 2 * GiB}};
+const MemoryReading kMachineReading{{12 * GiB, 16 * GiB}, SwapStatus{8 * GiB, 2 * GiB}, std::nullopt, false};
 
 // A unified-only machine as systemd sets it up, the program in a session scope.
 constexpr const char* kUnifiedMounts =
@@ -148,7 +149,7 @@ void PrintTo(const CgroupCase& c, std::ostream* os)
 
 MemoryReading Reading(uint64_t avail, uint64_t total, std::optional<SwapStatus> swap)
 {
-    return MemoryReading{{avail, total}, swap};
+    return MemoryReading{{avail, total}, swap, std::nullopt, false};
 }
 
 std::vector<CgroupCase> CgroupCases()
@@ -301,8 +302,11 @@ private:
     ScratchDir dir_;
 };
 
-void ExpectReading(const MemoryReading& actual, const MemoryReading& expected)
+// machineTotal: MemTotal of the case's meminfo; a total below it can only be
+// a group's limit, and the reading must say so.
+void ExpectReading(const MemoryReading& actual, const MemoryReading& expected, uint64_t machineTotal)
 {
+    EXPECT_EQ(actual.GroupLimited, expected.Mem.TotalPhys < machineTotal) << "GroupLimited";
     EXPECT_EQ(actual.Mem.TotalPhys, expected.Mem.TotalPhys) << "TotalPhys";
     EXPECT_EQ(actual.Mem.AvailPhys, expected.Mem.AvailPhys) << "AvailPhys";
     ASSERT_EQ(actual.Swap.has_value(), expected.Swap.has_value()) << "swap half present";
@@ -319,9 +323,10 @@ TEST_P(CgroupReading, HeldToTheGroupsLimits)
     CgroupTree tree;
     tree.Write(GetParam());
     ProcMemorySource source = tree.Source();
-    ExpectReading(source.Read(), GetParam().expected);
+    const uint64_t machineTotal = ParseMeminfo(GetParam().meminfo).MemTotal.value_or(0);
+    ExpectReading(source.Read(), GetParam().expected, machineTotal);
     // The second reading runs on the files kept open by the first.
-    ExpectReading(source.Read(), GetParam().expected);
+    ExpectReading(source.Read(), GetParam().expected, machineTotal);
 }
 
 INSTANTIATE_TEST_SUITE_P(CgroupTrees, CgroupReading, ::testing::ValuesIn(CgroupCases()),
@@ -337,11 +342,11 @@ TEST(CgroupReadingOverTime, FollowsChangesMovesAndRecoveries)
                 {}});
     const ScratchDir& dir = tree.Dir();
     ProcMemorySource source = tree.Source();
-    ExpectReading(source.Read(), kMachineReading);
+    ExpectReading(source.Read(), kMachineReading, 16 * GiB);
 
     dir.Write(kScope + "/memory.max", Figure(1 * GiB));
     dir.Write(kScope + "/memory.current", Figure(256 * MiB));
-    ExpectReading(source.Read(), Reading(768 * MiB, 1 * GiB, SwapStatus{8 * GiB, 2 * GiB}));
+    ExpectReading(source.Read(), Reading(768 * MiB, 1 * GiB, SwapStatus{8 * GiB, 2 * GiB}), 16 * GiB);
 
     // A move shows within eight readings (the group is looked up that often).
     dir.Write("proc/self/cgroup", "0::/other.scope\n");
@@ -349,12 +354,12 @@ TEST(CgroupReadingOverTime, FollowsChangesMovesAndRecoveries)
     for (int i = 0; i < 8 && !shown; ++i)
         shown = source.Read().Mem.TotalPhys == 3 * GiB;
     EXPECT_TRUE(shown) << "the move did not show within eight readings";
-    ExpectReading(source.Read(), Reading(3 * GiB, 3 * GiB, SwapStatus{8 * GiB, 2 * GiB}));
+    ExpectReading(source.Read(), Reading(3 * GiB, 3 * GiB, SwapStatus{8 * GiB, 2 * GiB}), 16 * GiB);
 
     dir.Write(kCg + std::string("/other.scope/memory.max"), "garbage\n");
-    ExpectReading(source.Read(), kMachineReading);
+    ExpectReading(source.Read(), kMachineReading, 16 * GiB);
     dir.Write(kCg + std::string("/other.scope/memory.max"), Figure(2 * GiB));
-    ExpectReading(source.Read(), Reading(2 * GiB, 2 * GiB, SwapStatus{8 * GiB, 2 * GiB}));
+    ExpectReading(source.Read(), Reading(2 * GiB, 2 * GiB, SwapStatus{8 * GiB, 2 * GiB}), 16 * GiB);
 }
 
 TEST(CgroupParser, MembershipKeepsOnlyPlainPaths)

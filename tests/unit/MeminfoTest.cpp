@@ -53,8 +53,14 @@ const std::string& FullText()
     return text;
 }
 
-const MeminfoFields kFullFields =
-    Fields(16318412 * KiB, 1203344 * KiB, 9876540 * KiB, 402112 * KiB, 8123456 * KiB, 8388604 * KiB, 8126460 * KiB);
+// Its zswap lines are there, with nothing in the pool.
+const MeminfoFields kFullFields = [] {
+    MeminfoFields f = Fields(16318412 * KiB, 1203344 * KiB, 9876540 * KiB, 402112 * KiB, 8123456 * KiB,
+                             8388604 * KiB, 8126460 * KiB);
+    f.Zswap = 0;
+    f.Zswapped = 0;
+    return f;
+}();
 const MemoryStatus kFullMemory{.AvailPhys = 9876540 * KiB, .TotalPhys = 16318412 * KiB};
 const SwapStatus kFullSwap{.Total = 8388604 * KiB, .InUse = (8388604 - 8126460) * KiB};
 
@@ -67,6 +73,8 @@ void ExpectFields(const MeminfoFields& actual, const MeminfoFields& expected)
     EXPECT_EQ(actual.Cached, expected.Cached) << "Cached";
     EXPECT_EQ(actual.SwapTotal, expected.SwapTotal) << "SwapTotal";
     EXPECT_EQ(actual.SwapFree, expected.SwapFree) << "SwapFree";
+    EXPECT_EQ(actual.Zswap, expected.Zswap) << "Zswap";
+    EXPECT_EQ(actual.Zswapped, expected.Zswapped) << "Zswapped";
 }
 
 void ExpectMemory(const std::optional<MemoryStatus>& actual, const std::optional<MemoryStatus>& expected)
@@ -205,6 +213,60 @@ TEST_P(MeminfoText, ParsesFieldsAndBothHalves)
 INSTANTIATE_TEST_SUITE_P(MeminfoFixtures, MeminfoText, ::testing::ValuesIn(MeminfoCases()),
                          [](const ::testing::TestParamInfo<MeminfoCase>& info) { return info.param.name; });
 
+std::string FixtureText(const char* name)
+{
+    std::ifstream in(std::string(PELORIN_FIXTURES_DIR "/") + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A machine swapping through zswap: 1.4 GiB of pages held in a 396 MiB pool.
+const ZswapFigures kZswapFixture{.Stored = 1437216 * KiB, .RamUsed = 405288 * KiB};
+
+struct ZswapCase {
+    std::string name;
+    std::string text;
+    std::optional<ZswapFigures> zswap;
+};
+
+void PrintTo(const ZswapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<ZswapCase> ZswapCases()
+{
+    return {
+        {"PoolInUse", FixtureText("meminfo-6x-zswap.txt"), kZswapFixture},
+        {"PoolEmpty", FullText(), ZswapFigures{0, 0}},
+        // Kernels before 5.19, or built without zswap.
+        {"NoZswapLines", "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n", kNone},
+        {"ZswapWithoutZswapped", "MemTotal: 2048 kB\nZswap: 12 kB\n", kNone},
+        {"ZswappedWithoutZswap", "MemTotal: 2048 kB\nZswapped: 12 kB\n", kNone},
+        {"MalformedFigure", "Zswap: 12 kB\nZswapped: many kB\n", kNone},
+        // Lookalike names first; the real lines decide even when the
+        // lookalike comes before them.
+        {"LookalikeNames", "ZswapX: 1 kB\nZswappedOut: 2 kB\nZswap: 3 kB\nZswapped: 40 kB\n",
+         ZswapFigures{.Stored = 40 * KiB, .RamUsed = 3 * KiB}},
+        {"FiguresBeyond32Bits", "Zswap: 5368709120 kB\nZswapped: 21474836480 kB\n",
+         ZswapFigures{.Stored = 21474836480 * KiB, .RamUsed = 5368709120 * KiB}},
+    };
+}
+
+class ZswapText : public ::testing::TestWithParam<ZswapCase> {};
+
+TEST_P(ZswapText, StoredAndRamUsed)
+{
+    const std::optional<ZswapFigures> zswap = ZswapFromMeminfo(ParseMeminfo(GetParam().text));
+    ASSERT_EQ(zswap.has_value(), GetParam().zswap.has_value());
+    if (!zswap)
+        return;
+    EXPECT_EQ(zswap->Stored, GetParam().zswap->Stored);
+    EXPECT_EQ(zswap->RamUsed, GetParam().zswap->RamUsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZswapFixtures, ZswapText, ::testing::ValuesIn(ZswapCases()),
+                         [](const ::testing::TestParamInfo<ZswapCase>& info) { return info.param.name; });
+
 uint64_t SysinfoTotalBytes()
 {
     struct sysinfo info {};
@@ -246,6 +308,21 @@ TEST_F(ProcMemorySourceTest, BothHalvesFromTheFile)
     const MemoryReading reading = source.Read();
     ExpectMemory(reading.Mem, kFullMemory);
     ExpectSwap(reading.Swap, kFullSwap);
+    EXPECT_FALSE(reading.GroupLimited);
+}
+
+TEST_F(ProcMemorySourceTest, ZswapFromTheSameRead)
+{
+    ProcMemorySource source(WriteFile(FixtureText("meminfo-6x-zswap.txt")));
+    const MemoryReading reading = source.Read();
+    ExpectMemory(reading.Mem, MemoryStatus{.AvailPhys = 1204816 * KiB, .TotalPhys = 7990352 * KiB});
+    ASSERT_TRUE(reading.Zswap.has_value());
+    EXPECT_EQ(reading.Zswap->Stored, kZswapFixture.Stored);
+    EXPECT_EQ(reading.Zswap->RamUsed, kZswapFixture.RamUsed);
+
+    // The file of an older kernel, read by the same source, has none.
+    WriteFile("MemTotal: 4096 kB\nMemAvailable: 1024 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n");
+    EXPECT_FALSE(source.Read().Zswap.has_value());
 }
 
 TEST_F(ProcMemorySourceTest, EveryReadTakesTheFileAfresh)
