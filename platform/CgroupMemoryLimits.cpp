@@ -18,8 +18,6 @@ constexpr size_t kBufferSize = 64 * 1024;
 constexpr size_t kMaxMountinfoSize = 16 * 1024 * 1024;
 // Real paths are a handful of groups deep; this only bounds a hostile tree.
 constexpr size_t kMaxLevels = 256;
-// How many readings may pass before the program's group is looked up again.
-constexpr unsigned kMembershipCheckInterval = 8;
 
 struct FileNames {
     const char* limit;
@@ -40,6 +38,14 @@ void Take(CgroupAllowance& allowance, uint64_t limit, uint64_t room)
     allowance.Room = std::min(allowance.Room, std::min(room, limit));
 }
 
+std::string ParentOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
 std::string UnderRoot(const std::string& root, const std::string& path)
 {
     if (root.empty() || root == "/")
@@ -49,14 +55,6 @@ std::string UnderRoot(const std::string& root, const std::string& path)
         joined.pop_back();
     return path == "/" ? joined : joined + path;
 }
-
-std::string ParentOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
-}
-
-}  // namespace
 
 struct CgroupMemoryLimits::Level {
     FileDescriptor dir;
@@ -256,9 +254,9 @@ std::optional<CgroupMemory> CgroupMemoryLimits::Read(uint64_t memTotal, uint64_t
         // Reading /proc/self/cgroup costs as much as a limit file, and a
         // move to another group is rare (a desktop moves a program it has
         // just started into a scope of its own, once), so it is looked at on
-        // every kMembershipCheckInterval-th reading and whenever the groups
+        // every kGroupCheckInterval-th reading and whenever the groups
         // must be found anew.
-        if (!built_ || ++readingsSinceCheck_ >= kMembershipCheckInterval) {
+        if (!built_ || ++readingsSinceCheck_ >= kGroupCheckInterval) {
             readingsSinceCheck_ = 0;
             std::string_view membership;
             if (selfCgroup_.Read(-1, selfCgroupPath_.c_str(), buffer_, membership) != KeptFile::Status::Read) {

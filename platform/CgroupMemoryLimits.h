@@ -18,6 +18,14 @@ struct CgroupRoots {
     std::string Root = "/";
 };
 
+// The absolute path as found below root (a root of "/" leaves it as it is).
+std::string UnderRoot(const std::string& root, const std::string& path);
+
+// How many readings may pass before the program's group is looked up again in
+// /proc/self/cgroup: reading it costs as much as a limit file, and a move to
+// another group is rare.
+inline constexpr unsigned kGroupCheckInterval = 8;
+
 // What the groups on one path allow of one kind of memory: Limit is the
 // smallest limit, Room the least that any limited group can still take.
 // kNoCgroupLimit in both when no group limits it.

@@ -1,34 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/CgroupParser.h"
 
+#include "platform/KernelText.h"
+
 #include <iterator>
 
 namespace {
-
-// Splits text at the first sep: the part before it, and text moved past it.
-std::string_view TakeUntil(std::string_view& text, char sep)
-{
-    const size_t at = text.find(sep);
-    const std::string_view head = text.substr(0, at);
-    text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
-    return head;
-}
-
-std::optional<uint64_t> ParseDigits(std::string_view digits)
-{
-    if (digits.empty())
-        return std::nullopt;
-    uint64_t value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        const auto digit = static_cast<uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
 
 bool ListHas(std::string_view list, std::string_view item)
 {
@@ -109,7 +86,7 @@ CgroupMembership ParseProcCgroup(std::string_view text)
         const std::string_view id = line.substr(0, first);
         const std::string_view controllers = line.substr(first + 1, second - first - 1);
         const std::string_view path = line.substr(second + 1);
-        if (!ParseDigits(id) || !IsPlainGroupPath(path))
+        if (!ParseDecimal(id) || !IsPlainGroupPath(path))
             continue;
         // The first line of a kind decides, as the kernel writes each once.
         if (id == "0" && controllers.empty()) {
@@ -223,7 +200,7 @@ MemoryStatFields ParseMemoryStat(std::string_view text)
             // A malformed first line leaves the figure empty for good: a
             // later duplicate is not the kernel's.
             seen[i] = true;
-            fields.*(kKeys[i].field) = ParseDigits(line);
+            fields.*(kKeys[i].field) = ParseDecimal(line);
         }
     }
     return fields;
@@ -235,5 +212,5 @@ std::optional<uint64_t> ParseCgroupValue(std::string_view text)
         text.remove_suffix(1);
     if (text == "max")
         return kNoCgroupLimit;
-    return ParseDigits(text);
+    return ParseDecimal(text);
 }

@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${PELORIN_FUZZ_SECONDS:-30}
-targets=(fuzz_export_reader fuzz_regtree fuzz_meminfo fuzz_cgroup fuzz_exec_command)
+targets=(fuzz_export_reader fuzz_regtree fuzz_meminfo fuzz_cgroup fuzz_exec_command fuzz_pressure fuzz_swaps
+  fuzz_mm_stat)
 
 # -O1 keeps the runs fast while asserts stay in.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DPELORIN_FUZZ=ON \
@@ -24,10 +25,20 @@ mkdir -p build-fuzz/findings
 status=0
 for target in "${targets[@]}"; do
   cp -R "fuzz/corpus/$target" "$work/$target"
-  # Captured kernel files are kept once, beside the unit tests that read them.
-  if [ "$target" = fuzz_meminfo ]; then
-    cp tests/fixtures/meminfo-*.txt "$work/$target/"
-  fi
+  # Captured kernel files are kept once, beside the unit tests that read them;
+  # those of the fixture trees share names, so each copy is numbered.
+  case "$target" in
+    fuzz_meminfo) seeds=(tests/fixtures/meminfo-*.txt) ;;
+    fuzz_pressure) mapfile -t seeds < <(find tests/fixtures/insight -path '*/proc/pressure/memory' -o -name memory.pressure) ;;
+    fuzz_swaps) mapfile -t seeds < <(find tests/fixtures/insight -path '*/proc/swaps') ;;
+    fuzz_mm_stat) mapfile -t seeds < <(find tests/fixtures/insight -name mm_stat) ;;
+    *) seeds=() ;;
+  esac
+  n=0
+  for seed in "${seeds[@]}"; do
+    n=$((n + 1))
+    cp "$seed" "$work/$target/fixture-$n-$(basename "$seed")"
+  done
   echo "== $target: ${seconds} s"
   # libFuzzer stops itself after max_total_time; the outer limit only guards
   # against a run that cannot stop.
