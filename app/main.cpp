@@ -4,8 +4,10 @@
 #include "components/ApplicationForms.h"
 #include "platform/InstanceLock.h"
 #include "platform/LinuxProcessLauncher.h"
+#include "platform/ProcInsightSource.h"
 #include "platform/ProcMemorySource.h"
 #include "platform/RegStore.h"
+#include "platform/qt/DBusNotifier.h"
 #include "platform/qt/LastChanceSave.h"
 #include "platform/qt/FontChoice.h"
 #include "platform/qt/QtMessageBox.h"
@@ -18,6 +20,7 @@
 #include "settings/Literals.h"
 #include "settings/SDRLink.h"
 #include "shared/ProgramPath.h"
+#include "watch/WarnStore.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -92,7 +95,11 @@ int main(int argc, char* argv[])
         LinuxProcessLauncher launcher([&app](std::function<void()> task) {
             QMetaObject::invokeMethod(&app, std::move(task), Qt::QueuedConnection);
         });
-        TFormServices services{memory, store, windows, lock, shortcut, std::move(args), ProgramFolder(), launcher};
+        ProcInsightSource insight;
+        // Connects to the session bus only when it first has something to show.
+        DBusNotifier notifier;
+        TFormServices services{memory, store, windows, lock, shortcut, std::move(args), ProgramFolder(),
+                               launcher, insight, notifier};
 
         TFormPLN* form = nullptr;
         QtMessageBox messages([&form] {
@@ -119,6 +126,8 @@ int main(int argc, char* argv[])
         std::optional<XsmpClient> session;
         std::optional<TerminationWatcher> termination;
         services.settingsLoaded = [&](TFormPLN& loaded) {
+            // The warning's settings before the first reading is taken.
+            loaded.Watch().SetWarnSet(ReadWarnSet(store));
             session.emplace(loaded, sessionManager, quit);
             termination.emplace(loaded, quit);
             SetLastChanceSave([snapshot = loaded.SnapshotHolder(), &store, &shortcut] {
