@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QtGlobal>
 #include <QStringList>
 #include <QVariantMap>
 #include <cstdio>
@@ -19,6 +20,17 @@ const QString kConnection = QStringLiteral("pelorin-notifications");
 constexpr uchar kCritical = 2;
 // The service's own default for how long it shows a notification.
 constexpr int kDefaultTimeout = -1;
+
+// The session bus the environment names, else libdbus's own default (the
+// user's bus in the runtime folder). The address is read at each connection:
+// libdbus reads it once for the whole process otherwise.
+QDBusConnection ConnectSessionBus()
+{
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty())
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
+    return QDBusConnection::connectToBus(QString::fromLocal8Bit(address), kConnection);
+}
 
 void ReportFailure(const QString& why)
 {
@@ -39,7 +51,7 @@ void DBusNotifier::Show(const std::string& appName, const std::string& summary, 
 {
     // A connection of our own, not Qt's shared session bus: nothing else in
     // the program sets one up, and this one goes with the notifier.
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
+    QDBusConnection bus = ConnectSessionBus();
     connected_ = true;
     if (!bus.isConnected()) {
         const QString why = bus.lastError().isValid() ? bus.lastError().message()
