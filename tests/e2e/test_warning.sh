@@ -117,8 +117,10 @@ kill -USR1 "$HOG_PID"
 check "the hog frees again" wait_for 10 hog_says freed 2
 FREED_AT=$SECONDS
 # The minute runs from the first reading that sees the memory free, up to
-# 10 s after this, and ends at a reading, up to 10 s later still.
-sleep 75
+# one interval after this, and ends at the first reading a full minute on,
+# which can be another interval later: the readings' timer may run a little
+# early or late, so six of its intervals may fall short of the minute.
+sleep 90
 check "still one notification while memory is free" notes_are 1
 kill -USR2 "$HOG_PID"
 check "the hog takes a third time" wait_for 30 hog_says held 3
