@@ -108,5 +108,7 @@ int main(int argc, char** argv)
     PrintRatio(reporter, "BM_LimitedGroupReading", "BM_RawMeminfoRead", 3.0);
     PrintRatio(reporter, "BM_WindowReading", "BM_RawMeminfoRead", 3.0);
     PrintRatio(reporter, "BM_WindowReadingShown", "BM_RawMeminfoRead", 3.0);
+    PrintRatio(reporter, "BM_FullReading", "BM_MeminfoOpenReadClose", 3.0);
+    PrintRatio(reporter, "BM_FullReadingWithZram", "BM_MeminfoOpenReadClose", 3.0);
     return 0;
 }
