@@ -17,7 +17,9 @@ class MemoryHistory {
 public:
     static constexpr int64_t kStepMs = 2'000;
     static constexpr int64_t kSpanMs = 3'600'000;
-    static constexpr std::size_t kCapacity = static_cast<std::size_t>(kSpanMs / kStepMs) + 1;
+    // One slot more than the hour's steps: the newest slot is still filling,
+    // and the oldest one's newest reading may lie up to a step after its start.
+    static constexpr std::size_t kCapacity = static_cast<std::size_t>(kSpanMs / kStepMs) + 2;
 
     // Times are of a steady clock, so they only go forward. A sample earlier
     // than the newest one means the clock was replaced: the history starts
