@@ -213,7 +213,7 @@ void THistoryCard::paintEvent(QPaintEvent*)
                 // Above the line when it has room there, else under it.
                 const QFontMetricsF metrics(font(), this);
                 const int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(Content_.LimitCaption))) + 1;
-                const int captionY = lineY - layout.LineHeight() - 1 >= graph.top() ? lineY - layout.LineHeight() - 1
+                const int captionY = lineY - layout.LineHeight() - 1 > graph.top() ? lineY - layout.LineHeight() - 1
                                                                                      : lineY + 2;
                 const QRect caption(graph.left() + graph.width() - 4 - width, captionY, width, layout.LineHeight());
                 painter.fillRect(caption.adjusted(-1, 0, 1, 0), kBackground);
