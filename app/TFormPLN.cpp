@@ -22,6 +22,7 @@
 #include "settings/SettingsRegistry.h"
 #include "settings/TRunFlags.h"
 #include "settings/HelpBrowser.h"
+#include "watch/WarnStore.h"
 
 #include "ui_FormPLN.h"
 
@@ -138,6 +139,7 @@ void TFormPLN::FormCreate()
     BuildLayoutInfo();
     PublishWindowHandle();
     LoadSetting();
+    warnSet_ = ReadWarnSet(services_.store);
     // The end of the session may come while a message below is open; what it
     // saves is what was loaded.
     snapshot_->Set(CurrentSnapshot());
@@ -315,14 +317,26 @@ void TFormPLN::TakeSetting(const TCustomSet& set, const std::string& ehFolder)
 
 void TFormPLN::UMApplySetting()
 {
-    if (FormSetting)
-        TakeSetting(FormSetting->CustomSet, FormSetting->InitialFolder());
+    if (!FormSetting)
+        return;
+    TakeSetting(FormSetting->CustomSet, FormSetting->InitialFolder());
+    // Stored at once: they are not part of what the end of the run saves.
+    TWarnSet taken = FormSetting->WarnSet;
+    BringIntoRange(taken);
+    if (taken != warnSet_) {
+        warnSet_ = taken;
+        SaveWarnSet(services_.store, warnSet_);
+        if (warnChanged_)
+            warnChanged_(warnSet_);
+    }
 }
 
 void TFormPLN::UMRevertSetting()
 {
-    if (FormSetting)
+    if (FormSetting) {
         FormSetting->CustomSet = CustomSet;
+        FormSetting->WarnSet = warnSet_;
+    }
 }
 
 void TFormPLN::PmSettingClick()
@@ -335,6 +349,7 @@ void TFormPLN::PmSettingClick()
         for (const std::string_view name : lit::UnitName)
             FormSetting->AddUnitName(Utf8ToQString(name));
         FormSetting->CustomSet = CustomSet;
+        FormSetting->WarnSet = warnSet_;
         FormSetting->NotifyForm = this;
     }
     if (FormSetting->isMinimized())

@@ -11,11 +11,13 @@
 #include "settings/TExitSnapshot.h"
 #include "settings/TExitState.h"
 #include "settings/TLayoutInfo.h"
+#include "watch/TWarnSet.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +59,10 @@ public:
     const std::string& EHFolder() const { return ExitState.EHFolder; }
     // Takes a whole record and the file dialog's folder, and applies them.
     void TakeSetting(const TCustomSet& set, const std::string& ehFolder);
+    // The warning's settings in force, and who hears when Apply or OK
+    // changes them; they are stored at that moment.
+    const TWarnSet& WarnSettings() const { return warnSet_; }
+    void OnWarnSettingsChanged(std::function<void(const TWarnSet&)> hook) { warnChanged_ = std::move(hook); }
     // The settings dialog, once the user has asked for it.
     TFormSetting* SettingDialog() const { return FormSetting.get(); }
     QMenu* PopupMenu() const { return PMenuPelorin; }
@@ -167,6 +173,8 @@ private:
     uint64_t PrevSwapFree = 0;
     TCustomSet CustomSet;
     TExitState ExitState;
+    TWarnSet warnSet_;
+    std::function<void(const TWarnSet&)> warnChanged_;
     std::unique_ptr<TFormSetting> FormSetting;
 
     WindowDrag drag_{*this};

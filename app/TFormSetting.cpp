@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <optional>
 
 namespace {
@@ -63,6 +64,9 @@ TFormSetting::TFormSetting(QWidget* parent)
     ui->SBarInterval->SetMin(1);
     ui->SBarInterval->SetValue(1);
     ui->SBarInterval->Loaded();
+    // The thresholds cannot be set outside the range the warning accepts.
+    for (QSpinBox* spin : {ui->SpinFreeThreshold, ui->SpinPressureThreshold})
+        spin->setRange(kMinThreshold, kMaxThreshold);
 
     connect(ui->ButtonOk, &QPushButton::clicked, this, [this] {
         Dismissal = TModalResult::Ok;
@@ -76,6 +80,7 @@ TFormSetting::TFormSetting(QWidget* parent)
     connect(ui->ButtonDefault, &QPushButton::clicked, this, &TFormSetting::ButtonDefaultClick);
     connect(ui->CBoxBaseWinStyle, &QComboBox::currentIndexChanged, this, &TFormSetting::CBoxBaseWinStyleChange);
     connect(ui->CBoxRegularUpdate, &QCheckBox::clicked, this, &TFormSetting::CBoxRegularUpdateClick);
+    connect(ui->CBoxWarning, &QCheckBox::toggled, this, &TFormSetting::CBoxWarningClick);
     connect(ui->SBarInterval, &TStrokeBar::OnChanging, this, &TFormSetting::SBarIntervalChanging);
     connect(ui->SBarInterval, &TStrokeBar::OnMouseDown, this, &TFormSetting::SBarIntervalMouseDown);
 
@@ -83,8 +88,11 @@ TFormSetting::TFormSetting(QWidget* parent)
     // the right-click rule.
     for (QWidget* widget : std::initializer_list<QWidget*>{ui->Label2, ui->CBoxStayOnTop, ui->CBoxInsideDesktop,
                                                            ui->CBoxUnTaskBar, ui->Label1, ui->CBoxRegularUpdate,
-                                                           ui->LabelInterval, ui->EditInterval, ui->ButtonOk,
-                                                           ui->ButtonCancel, ui->ButtonHelp})
+                                                           ui->LabelInterval, ui->EditInterval, ui->CBoxWarning,
+                                                           ui->LabelFreeThreshold, ui->LabelFreeBelow,
+                                                           ui->LabelPressureThreshold, ui->LabelPressureAbove,
+                                                           ui->CBoxCard, ui->ButtonOk, ui->ButtonCancel,
+                                                           ui->ButtonHelp})
         widget->installEventFilter(this);
 
     connect(ui->ButtonHelp, &QPushButton::clicked, this, &TFormSetting::ButtonHelpClick);
@@ -165,6 +173,23 @@ void TFormSetting::ControlsToSet(TCustomSet& s) const
     s.SDR = ui->CBoxSDR->isChecked();
 }
 
+void TFormSetting::SetToControls(const TWarnSet& w)
+{
+    ui->CBoxWarning->setChecked(w.Warning);
+    ui->SpinFreeThreshold->setValue(w.FreeThreshold);
+    ui->SpinPressureThreshold->setValue(w.PressureThreshold);
+    ui->CBoxCard->setChecked(w.Card);
+    UpdateThresholdsEnabled();
+}
+
+void TFormSetting::ControlsToSet(TWarnSet& w) const
+{
+    w.Warning = ui->CBoxWarning->isChecked();
+    w.FreeThreshold = ui->SpinFreeThreshold->value();
+    w.PressureThreshold = ui->SpinPressureThreshold->value();
+    w.Card = ui->CBoxCard->isChecked();
+}
+
 void TFormSetting::UpdateIntervalEnabled()
 {
     const bool on = ui->CBoxRegularUpdate->isChecked();
@@ -181,6 +206,16 @@ void TFormSetting::UpdateMOExpDiffeEnabled()
     ui->CBoxMOExpDiffe->setEnabled(NoDiffeWinStyle(static_cast<uint32_t>(style)));
 }
 
+void TFormSetting::UpdateThresholdsEnabled()
+{
+    // The thresholds matter only to the warning; the card shows without it.
+    const bool on = ui->CBoxWarning->isChecked();
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->LabelFreeThreshold, ui->SpinFreeThreshold,
+                                                            ui->LabelFreeBelow, ui->LabelPressureThreshold,
+                                                            ui->SpinPressureThreshold, ui->LabelPressureAbove})
+        control->setEnabled(on);
+}
+
 void TFormSetting::CBoxBaseWinStyleChange()
 {
     UpdateMOExpDiffeEnabled();
@@ -189,6 +224,11 @@ void TFormSetting::CBoxBaseWinStyleChange()
 void TFormSetting::CBoxRegularUpdateClick()
 {
     UpdateIntervalEnabled();
+}
+
+void TFormSetting::CBoxWarningClick()
+{
+    UpdateThresholdsEnabled();
 }
 
 void TFormSetting::EditIntervalKeyPress(const QString& key)
@@ -214,6 +254,7 @@ void TFormSetting::ButtonOkClick()
 {
     close();
     ControlsToSet(CustomSet);
+    ControlsToSet(WarnSet);
     if (NotifyForm)
         NotifyForm->UMApplySetting();
 }
@@ -221,6 +262,7 @@ void TFormSetting::ButtonOkClick()
 void TFormSetting::ButtonApplyClick()
 {
     ControlsToSet(CustomSet);
+    ControlsToSet(WarnSet);
     if (NotifyForm)
         NotifyForm->UMApplySetting();
 }
@@ -234,6 +276,8 @@ void TFormSetting::ButtonDefaultClick()
 {
     CustomSet = TCustomSet{};
     SetToControls(CustomSet);
+    WarnSet = TWarnSet{};
+    SetToControls(WarnSet);
 }
 
 void TFormSetting::ButtonHelpClick()
@@ -296,6 +340,7 @@ void TFormSetting::showEvent(QShowEvent* event)
 void TFormSetting::FormShow()
 {
     SetToControls(CustomSet);
+    SetToControls(WarnSet);
 }
 
 void TFormSetting::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 
 #include "settings/HelpBrowser.h"
 #include "settings/TCustomSet.h"
+#include "watch/TWarnSet.h"
 
 #include <QDialog>
 #include <memory>
@@ -33,6 +34,9 @@ public:
     ~TFormSetting() override;
 
     TCustomSet CustomSet;
+    // The warning's settings, on their own page; handed over with CustomSet
+    // but kept apart from it, as the export file does not carry them.
+    TWarnSet WarnSet;
     TSettingTarget* NotifyForm = nullptr;
     // The export and import file dialog, opening at 8, 8; made with the form.
     TFileSel* FileSel = nullptr;
@@ -53,8 +57,11 @@ public:
 
     void SetToControls(const TCustomSet& s);
     void ControlsToSet(TCustomSet& s) const;
+    void SetToControls(const TWarnSet& w);
+    void ControlsToSet(TWarnSet& w) const;
     void UpdateIntervalEnabled();
     void UpdateMOExpDiffeEnabled();
+    void UpdateThresholdsEnabled();
 
     void ButtonOkClick();
     void ButtonApplyClick();
@@ -65,6 +72,7 @@ public:
     void ButtonExportClick();
     void CBoxBaseWinStyleChange();
     void CBoxRegularUpdateClick();
+    void CBoxWarningClick();
     // Takes the character the edit is about to receive.
     void EditIntervalKeyPress(const QString& key);
     // While the bar is stroked, and after a click fixed or restored it.

@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -27,14 +29,17 @@ public:
     void UMApplySetting() override
     {
         inForce = dialog_.CustomSet;
+        warnInForce = dialog_.WarnSet;
         ++applies;
     }
     void UMRevertSetting() override
     {
         dialog_.CustomSet = inForce;
+        dialog_.WarnSet = warnInForce;
         ++reverts;
     }
     TCustomSet inForce;
+    TWarnSet warnInForce;
     int applies = 0;
     int reverts = 0;
 
@@ -84,6 +89,24 @@ TCustomSet NonDefaults()
     s.Unit = 2;
     s.UpdateInterval = 15;
     return s;
+}
+
+TWarnSet WarnNonDefaults()
+{
+    TWarnSet w;
+    w.Warning = false;
+    w.FreeThreshold = 25;
+    w.PressureThreshold = 60;
+    w.Card = false;
+    return w;
+}
+
+// What the warning page shows.
+TWarnSet ShownWarn(const TFormSetting& dialog)
+{
+    TWarnSet w;
+    dialog.ControlsToSet(w);
+    return w;
 }
 
 } // namespace
@@ -286,13 +309,68 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(m.reverts, 1);
                      EXPECT_EQ(d.CustomSet, NonDefaults());
                  }},
+        Scenario{"WarnPageApplyThenCancelKeepsTheAppliedState",
+                 [](FormSettingTest& s) {
+                     s.SelectPage(s.c().TaWarning);
+                     s.Click(s.c().CBoxCard);
+                     s.c().SpinFreeThreshold->setValue(30);
+                     s.Click(s.c().ButtonApply);
+                     s.c().SpinPressureThreshold->setValue(70);
+                     s.Click(s.c().ButtonCancel);
+                     s.Open();
+                     EXPECT_EQ(s.c().SpinPressureThreshold->value(), 10);
+                     EXPECT_EQ(s.c().SpinFreeThreshold->value(), 30);
+                     EXPECT_FALSE(s.c().CBoxCard->isChecked());
+                 },
+                 [](const FakeMonitor& m, const TFormSetting& d) {
+                     EXPECT_EQ(m.applies, 1);
+                     EXPECT_EQ(m.reverts, 1);
+                     EXPECT_FALSE(m.warnInForce.Card);
+                     EXPECT_EQ(m.warnInForce.FreeThreshold, 30);
+                     EXPECT_EQ(m.warnInForce.PressureThreshold, 10);
+                     EXPECT_EQ(d.WarnSet, m.warnInForce);
+                     EXPECT_EQ(m.inForce, TCustomSet{});
+                 }},
+        Scenario{"WarnPageCancelChangesNothing",
+                 [](FormSettingTest& s) {
+                     s.SelectPage(s.c().TaWarning);
+                     s.Click(s.c().CBoxWarning);
+                     s.c().SpinFreeThreshold->setValue(kMaxThreshold);
+                     s.Click(s.c().ButtonDefault);
+                     s.Click(s.c().CBoxCard);
+                     s.Click(s.c().ButtonCancel);
+                     s.Open();
+                     EXPECT_EQ(ShownWarn(s.dialog), TWarnSet{});
+                 },
+                 [](const FakeMonitor& m, const TFormSetting& d) {
+                     EXPECT_EQ(m.applies, 0);
+                     EXPECT_EQ(m.reverts, 1);
+                     EXPECT_EQ(m.warnInForce, TWarnSet{});
+                     EXPECT_EQ(d.WarnSet, TWarnSet{});
+                 }},
+        Scenario{"WarnPageOkStoresAndApplies",
+                 [](FormSettingTest& s) {
+                     s.SelectPage(s.c().TaWarning);
+                     s.Click(s.c().CBoxWarning);
+                     EXPECT_FALSE(s.c().SpinFreeThreshold->isEnabled());
+                     s.Click(s.c().ButtonOk);
+                 },
+                 [](const FakeMonitor& m, const TFormSetting& d) {
+                     EXPECT_FALSE(d.isVisible());
+                     EXPECT_EQ(m.applies, 1);
+                     EXPECT_FALSE(m.warnInForce.Warning);
+                     EXPECT_EQ(m.warnInForce.FreeThreshold, 10);
+                     EXPECT_FALSE(d.WarnSet.Warning);
+                 }},
         Scenario{"ReopeningDropsUnappliedEdits",
                  [](FormSettingTest& s) {
                      s.c().CBoxUseNN->setChecked(false);
                      s.c().CBoxBaseWinStyle->setCurrentIndex(4);
+                     s.c().SpinPressureThreshold->setValue(50);
                      s.CloseBox();
                      s.Open();
                      EXPECT_TRUE(s.c().CBoxUseNN->isChecked());
+                     EXPECT_EQ(s.c().SpinPressureThreshold->value(), 10);
                      EXPECT_EQ(s.c().CBoxBaseWinStyle->currentIndex(), 0);
                  },
                  [](const FakeMonitor& m, const TFormSetting&) { EXPECT_EQ(m.applies, 0); }}),
@@ -311,6 +389,7 @@ struct RightClickCase {
     int layout;  // 2 enables the mouse-over box, 0 disables it
     bool helpEnabled;
     bool cancels;
+    bool warningOn = true;  // enables the thresholds
 };
 
 void PrintTo(const RightClickCase& c, std::ostream* out)
@@ -353,10 +432,11 @@ TEST_P(RightClickRule, CountsAsCancel)
     s.RegularUpdate = k.intervalEnabled;
     s.BaseWinStyle = k.layout;
     dialog.CustomSet = s;
+    dialog.WarnSet.Warning = k.warningOn;
     Open();
     c().ButtonHelp->setEnabled(k.helpEnabled);
     QWidget* control = k.control ? k.control(c()) : nullptr;
-    for (QWidget* page : {c().TaWindow, c().TaOther}) {
+    for (QWidget* page : {c().TaWindow, c().TaOther, c().TaWarning}) {
         if (control && page->isAncestorOf(control))
             SelectPage(page);
     }
@@ -371,8 +451,9 @@ TEST_P(RightClickRule, CountsAsCancel)
     EXPECT_EQ(dialog.ModalResult(),
               k.cancels ? TFormSetting::TModalResult::Cancel : TFormSetting::TModalResult::None);
     EXPECT_TRUE(dialog.isVisible());
-    // The interval edit keeps its own menu.
-    EXPECT_EQ(menu, control == c().EditInterval && k.intervalEnabled);
+    // The interval edit and the threshold boxes keep their own menus.
+    const bool thresholdBox = control == c().SpinFreeThreshold || control == c().SpinPressureThreshold;
+    EXPECT_EQ(menu, (control == c().EditInterval && k.intervalEnabled) || (thresholdBox && k.warningOn));
 }
 
 #define CONTROL(name) [](const Ui::FormSetting& f) -> QWidget* { return f.name; }
@@ -406,7 +487,21 @@ INSTANTIATE_TEST_SUITE_P(
         RightClickCase{"CBoxUnit", CONTROL(CBoxUnit), true, 0, true, false},
         RightClickCase{"CBoxUseNN", CONTROL(CBoxUseNN), true, 0, true, false},
         RightClickCase{"CBoxSDR", CONTROL(CBoxSDR), true, 0, true, false},
-        RightClickCase{"PageBackground", CONTROL(TaOther), true, 0, true, false}),
+        RightClickCase{"PageBackground", CONTROL(TaOther), true, 0, true, false},
+        RightClickCase{"CBoxWarning", CONTROL(CBoxWarning), true, 0, true, true},
+        RightClickCase{"LabelFreeThreshold", CONTROL(LabelFreeThreshold), true, 0, true, true},
+        RightClickCase{"LabelFreeBelow", CONTROL(LabelFreeBelow), true, 0, true, true},
+        RightClickCase{"LabelPressureThreshold", CONTROL(LabelPressureThreshold), true, 0, true, true},
+        RightClickCase{"LabelPressureAbove", CONTROL(LabelPressureAbove), true, 0, true, true},
+        RightClickCase{"CBoxCard", CONTROL(CBoxCard), true, 0, true, true},
+        RightClickCase{"CBoxWarningOff", CONTROL(CBoxWarning), true, 0, true, true, false},
+        RightClickCase{"CBoxCardWithTheWarningOff", CONTROL(CBoxCard), true, 0, true, true, false},
+        RightClickCase{"DisabledLabelFreeThreshold", CONTROL(LabelFreeThreshold), true, 0, true, false, false},
+        RightClickCase{"DisabledLabelPressureAbove", CONTROL(LabelPressureAbove), true, 0, true, false, false},
+        RightClickCase{"SpinFreeThreshold", CONTROL(SpinFreeThreshold), true, 0, true, false},
+        RightClickCase{"SpinPressureThreshold", CONTROL(SpinPressureThreshold), true, 0, true, false},
+        RightClickCase{"DisabledSpinFreeThreshold", CONTROL(SpinFreeThreshold), true, 0, true, false, false},
+        RightClickCase{"WarningPageBackground", CONTROL(TaWarning), true, 0, true, false}),
     [](const ::testing::TestParamInfo<RightClickCase>& info) { return std::string(info.param.name); });
 #undef CONTROL
 
@@ -596,4 +691,87 @@ TEST_F(FormSettingTest, HelpAtThePageAnchorWithTheRecordsBrowserChoice)
     EXPECT_EQ(launcher.started[0].program, "/usr/bin/default-browser");
     EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{url + "#Windowtab"});
     EXPECT_EQ(launcher.started[1].args, std::vector<std::string>{url + "#Sonotatab"});
+}
+
+// The warning page shows the dialog's record each time it opens; the
+// thresholds are enabled exactly when the warning is on.
+TEST_F(FormSettingTest, WarnPageShowsTheRecord)
+{
+    dialog.WarnSet = WarnNonDefaults();
+    Open();
+    SelectPage(c().TaWarning);
+    EXPECT_EQ(c().PCSetting->tabText(2), QStringLiteral("警告"));
+    EXPECT_FALSE(c().CBoxWarning->isChecked());
+    EXPECT_EQ(c().SpinFreeThreshold->value(), 25);
+    EXPECT_EQ(c().SpinPressureThreshold->value(), 60);
+    EXPECT_FALSE(c().CBoxCard->isChecked());
+    EXPECT_EQ(ShownWarn(dialog), WarnNonDefaults());
+    EXPECT_EQ(c().LabelFreeThreshold->buddy(), c().SpinFreeThreshold);
+    EXPECT_EQ(c().LabelPressureThreshold->buddy(), c().SpinPressureThreshold);
+
+    const auto thresholdsEnabled = [&] {
+        std::vector<bool> states;
+        for (QWidget* w : std::initializer_list<QWidget*>{c().LabelFreeThreshold, c().SpinFreeThreshold,
+                                                          c().LabelFreeBelow, c().LabelPressureThreshold,
+                                                          c().SpinPressureThreshold, c().LabelPressureAbove})
+            states.push_back(w->isEnabled());
+        return states;
+    };
+    EXPECT_EQ(thresholdsEnabled(), std::vector<bool>(6, false));
+    EXPECT_TRUE(c().CBoxCard->isEnabled());
+    Click(c().CBoxWarning);
+    EXPECT_EQ(thresholdsEnabled(), std::vector<bool>(6, true));
+    // The thresholds are kept while the warning is off.
+    Click(c().CBoxWarning);
+    Click(c().ButtonApply);
+    EXPECT_EQ(monitor.warnInForce, WarnNonDefaults());
+}
+
+// The boxes take nothing outside the range, however it is entered.
+TEST_F(FormSettingTest, ThresholdsStayInRange)
+{
+    Open();
+    SelectPage(c().TaWarning);
+    QSpinBox* spin = c().SpinFreeThreshold;
+    EXPECT_EQ(spin->minimum(), kMinThreshold);
+    EXPECT_EQ(spin->maximum(), kMaxThreshold);
+
+    TWarnSet w;
+    w.FreeThreshold = 0;
+    w.PressureThreshold = 500;
+    dialog.SetToControls(w);
+    EXPECT_EQ(ShownWarn(dialog).FreeThreshold, kMinThreshold);
+    EXPECT_EQ(ShownWarn(dialog).PressureThreshold, kMaxThreshold);
+
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("95"));
+    QTest::keyClick(spin, Qt::Key_Enter);
+    EXPECT_LE(spin->value(), kMaxThreshold);
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("0"));
+    QTest::keyClick(spin, Qt::Key_Enter);
+    EXPECT_GE(spin->value(), kMinThreshold);
+    spin->setValue(kMinThreshold);
+    QTest::keyClick(spin, Qt::Key_Down);
+    EXPECT_EQ(spin->value(), kMinThreshold);
+    spin->setValue(kMaxThreshold);
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(spin->value(), kMaxThreshold);
+}
+
+// Default refills every page, this one included, and applies nothing.
+TEST_F(FormSettingTest, DefaultPutsTheWarnDefaultsOnThePage)
+{
+    dialog.CustomSet = NonDefaults();
+    dialog.WarnSet = WarnNonDefaults();
+    monitor.warnInForce = WarnNonDefaults();
+    Open();
+    SelectPage(c().TaWarning);
+    Click(c().ButtonDefault);
+    EXPECT_EQ(ShownWarn(dialog), TWarnSet{});
+    EXPECT_TRUE(c().SpinFreeThreshold->isEnabled());
+    EXPECT_EQ(dialog.WarnSet, TWarnSet{});
+    EXPECT_EQ(monitor.applies, 0);
+    EXPECT_EQ(monitor.warnInForce, WarnNonDefaults());
 }

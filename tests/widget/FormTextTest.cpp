@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Every text of the dialogs shows whole: each label, check box, button and
-// closed combo box item lies inside its control and clear of the controls
-// beside it, in the face each form chooses and in the Gothic faces a desktop
-// may give it instead, painted at the screen's pixel ratio (the tests run
-// again at scale 2). Qt's own words are Japanese.
+// Every text of the dialogs shows whole: each label, check box, button,
+// closed combo box item and spin box number lies inside its control and
+// clear of the controls beside it, in the face each form chooses and in the
+// Gothic faces a desktop may give it instead, painted at the screen's pixel
+// ratio (the tests run again at scale 2). Qt's own words are Japanese.
 #include "app/TFormSetting.h"
 #include "components/TAboutDialog.h"
 #include "components/TFormFileSel.h"
@@ -16,6 +16,7 @@
 #include "ui_FormSetting.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -121,6 +123,19 @@ std::vector<Placed> TextsOf(const QWidget& control)
             option.features |= QStyleOptionButton::AutoDefaultButton;
         const QRect area = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         texts.push_back({button, button->text(), area, TextInk(*button, area, Qt::AlignCenter, button->text())});
+    } else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&control)) {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.frame = spin->hasFrame();
+        option.buttonSymbols = spin->buttonSymbols();
+        option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp
+                             | QStyle::SC_SpinBoxDown;
+        // The number in the edit field, left of the arrows, as its line edit
+        // shows it (less the edit's own margin each side).
+        const QRect area =
+            style->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin).adjusted(1, 0, -1, 0);
+        texts.push_back(
+            {spin, spin->text(), area, TextInk(*spin, area, spin->alignment() | Qt::AlignVCenter, spin->text())});
     } else if (const auto* combo = qobject_cast<const QComboBox*>(&control)) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
@@ -235,6 +250,9 @@ TEST_F(FormText, SettingDialogShowsEveryTextWhole)
     // The units as the monitor window adds them.
     for (std::string_view unit : lit::UnitName)
         dialog.Controls().CBoxUnit->addItem(Q(unit));
+    // The widest thresholds the boxes take.
+    dialog.WarnSet.FreeThreshold = kMaxThreshold;
+    dialog.WarnSet.PressureThreshold = kMaxThreshold;
     dialog.show();
     InEachFace(dialog, [&] {
         for (int page = 0; page < dialog.Controls().PCSetting->count(); ++page) {

@@ -11,8 +11,10 @@
 #include "ui_FormSetting.h"
 
 #include <QFile>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +93,9 @@ TEST_F(SettingFileTest, ExportWritesWhatTheControlsShow)
     c().CBoxStayOnTop->setChecked(true);
     c().CBoxBaseWinStyle->setCurrentIndex(4);
     c().EditInterval->setText(QStringLiteral("5000"));
+    // The warning's page is not part of the file: the bytes stay as they are.
+    c().CBoxWarning->setChecked(false);
+    c().SpinFreeThreshold->setValue(30);
     ThroughFileDialog(c().ButtonExport, QStringLiteral("backup"));
     EXPECT_EQ(seenCaption, QStringLiteral("設定を外持ファイルに保存"));
     EXPECT_EQ(seenPos, QPoint(8, 8));
@@ -134,6 +139,11 @@ TEST_F(SettingFileTest, ImportChangesOnlyTheDialog)
     before.Unit = 0;
     dialog.CustomSet = before;
     dialog.SetToControls(before);
+    TWarnSet warn;
+    warn.Card = false;
+    warn.PressureThreshold = 50;
+    dialog.WarnSet = warn;
+    dialog.SetToControls(warn);
     // A version 1 file has no UseNN line: it comes from the defaults.
     WriteAll(folder.filePath(QStringLiteral("old.plne")),
              "PLNIE$1\r\n1\r\n0\r\n1\r\n0\r\n1\r\n1\r\n6\r\n2\r\n30\r\n");
@@ -154,6 +164,11 @@ TEST_F(SettingFileTest, ImportChangesOnlyTheDialog)
     TCustomSet shown;
     dialog.ControlsToSet(shown);
     EXPECT_EQ(shown, expected);
+    // The file holds nothing of the warning's: its page stays.
+    EXPECT_EQ(dialog.WarnSet, warn);
+    TWarnSet warnShown;
+    dialog.ControlsToSet(warnShown);
+    EXPECT_EQ(warnShown, warn);
     EXPECT_EQ(target.applies, 0);
     c().ButtonApply->click();
     EXPECT_EQ(target.applies, 1);

@@ -2,18 +2,23 @@
 // The monitor window and its settings dialog together: one dialog however
 // often it is asked for, Apply and OK changing the window at once, Cancel
 // handing the record in force back, the file dialog's folder carried over,
-// and nothing stored until the program ends.
+// and nothing stored until the program ends, except the warning's settings,
+// which are stored as soon as they are applied.
 #include "FormFixture.h"
 
 #include "RecordingMessageBox.h"
 #include "app/TFormSetting.h"
+#include "settings/Literals.h"
 #include "settings/SettingsRegistry.h"
 #include "ui_FormSetting.h"
+#include "watch/WarnStore.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <vector>
 
 namespace {
 
@@ -143,4 +148,108 @@ TEST_F(SettingHandOver, TakeSettingAppliesAWholeRecord)
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(w.IntervalTimer().isActive());
     EXPECT_EQ(w.IntervalTimer().interval(), 5000);
+}
+
+namespace {
+
+TWarnSet StoredWarn()
+{
+    TWarnSet w;
+    w.Warning = false;
+    w.FreeThreshold = 20;
+    w.PressureThreshold = 40;
+    w.Card = false;
+    return w;
+}
+
+} // namespace
+
+// The warning's settings come from the store at start and reach the page.
+TEST_F(SettingHandOver, WarnSettingsFromTheStoreOnThePage)
+{
+    ASSERT_TRUE(SaveWarnSet(store, StoredWarn()));
+    TFormPLN& w = Create();
+    w.show();
+    EXPECT_EQ(w.WarnSettings(), StoredWarn());
+    TFormSetting& d = OpenFromMenu(w);
+    EXPECT_EQ(d.WarnSet, StoredWarn());
+    EXPECT_FALSE(c(d).CBoxWarning->isChecked());
+    EXPECT_EQ(c(d).SpinFreeThreshold->value(), 20);
+    EXPECT_EQ(c(d).SpinPressureThreshold->value(), 40);
+    EXPECT_FALSE(c(d).CBoxCard->isChecked());
+}
+
+// Apply and OK store a change at once and tell the hook; an Apply that
+// changes nothing on the page stores nothing and tells nobody; Cancel
+// changes nothing at all.
+TEST_F(SettingHandOver, ApplyStoresTheWarnSettingsAndTellsTheHook)
+{
+    TFormPLN& w = Create();
+    w.show();
+    EXPECT_EQ(w.WarnSettings(), TWarnSet{});
+    std::vector<TWarnSet> heard;
+    w.OnWarnSettingsChanged([&](const TWarnSet& set) { heard.push_back(set); });
+    TFormSetting& d = OpenFromMenu(w);
+    c(d).PCSetting->setCurrentWidget(c(d).TaWarning);
+
+    c(d).CBoxBaseWinStyle->setCurrentIndex(3);
+    QTest::mouseClick(c(d).ButtonApply, Qt::LeftButton);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(store.Load().KeyExists(kWarnKey));
+
+    QTest::mouseClick(c(d).CBoxWarning, Qt::LeftButton);
+    c(d).SpinFreeThreshold->setValue(20);
+    c(d).SpinPressureThreshold->setValue(40);
+    QTest::mouseClick(c(d).CBoxCard, Qt::LeftButton);
+    QTest::mouseClick(c(d).ButtonApply, Qt::LeftButton);
+    EXPECT_EQ(w.WarnSettings(), StoredWarn());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], StoredWarn());
+    EXPECT_EQ(ReadWarnSet(RegStore(store.Path())), StoredWarn());
+    // The other settings still wait for the end.
+    TWindowState window;
+    TExitState exit;
+    TCustomSet stored;
+    ReadStoredSetting(store, window, exit, stored);
+    EXPECT_EQ(stored.BaseWinStyle, 0);
+
+    // Edited, then cancelled: nothing changes, and the page shows what is
+    // in force again.
+    c(d).SpinFreeThreshold->setValue(kMaxThreshold);
+    QTest::mouseClick(c(d).ButtonCancel, Qt::LeftButton);
+    EXPECT_EQ(d.WarnSet, StoredWarn());
+    EXPECT_EQ(w.WarnSettings(), StoredWarn());
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(ReadWarnSet(store), StoredWarn());
+    OpenFromMenu(w);
+    EXPECT_EQ(c(d).SpinFreeThreshold->value(), 20);
+
+    // Default and OK: the defaults in force and stored.
+    QTest::mouseClick(c(d).ButtonDefault, Qt::LeftButton);
+    QTest::mouseClick(c(d).ButtonOk, Qt::LeftButton);
+    EXPECT_EQ(w.WarnSettings(), TWarnSet{});
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1], TWarnSet{});
+    EXPECT_EQ(store.Load().Find(kWarnKey, "Warning")->dword, 1u);
+    EXPECT_EQ(ReadWarnSet(store), TWarnSet{});
+
+    // The settings saved at the end leave the warning's as they are.
+    w.close();
+    EXPECT_EQ(ReadWarnSet(store), TWarnSet{});
+    EXPECT_TRUE(store.Load().KeyExists(kWarnKey));
+}
+
+// Started to leave nothing behind, the program removes the warning's key
+// with the rest even when a change stored it during the run.
+TEST_F(SettingHandOver, ClearedAtTheEndWithTheRest)
+{
+    TFormPLN& w = Create({"/RC"});
+    w.show();
+    TFormSetting& d = OpenFromMenu(w);
+    c(d).CBoxCard->setChecked(false);
+    QTest::mouseClick(c(d).ButtonOk, Qt::LeftButton);
+    EXPECT_FALSE(w.WarnSettings().Card);
+    w.close();
+    EXPECT_FALSE(store.Load().KeyExists(kWarnKey));
+    EXPECT_FALSE(store.Load().KeyExists(lit::BaseKey));
 }
