@@ -140,6 +140,7 @@ void TFormPLN::FormCreate()
     PublishWindowHandle();
     LoadSetting();
     warnSet_ = ReadWarnSet(services_.store);
+    watch_.SetWarnSet(warnSet_);
     // The end of the session may come while a message below is open; what it
     // saves is what was loaded.
     snapshot_->Set(CurrentSnapshot());
@@ -326,6 +327,7 @@ void TFormPLN::UMApplySetting()
     if (taken != warnSet_) {
         warnSet_ = taken;
         SaveWarnSet(services_.store, warnSet_);
+        watch_.SetWarnSet(warnSet_);
         if (warnChanged_)
             warnChanged_(warnSet_);
     }

@@ -20,7 +20,6 @@
 #include "settings/Literals.h"
 #include "settings/SDRLink.h"
 #include "shared/ProgramPath.h"
-#include "watch/WarnStore.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -126,8 +125,6 @@ int main(int argc, char* argv[])
         std::optional<XsmpClient> session;
         std::optional<TerminationWatcher> termination;
         services.settingsLoaded = [&](TFormPLN& loaded) {
-            // The warning's settings before the first reading is taken.
-            loaded.Watch().SetWarnSet(ReadWarnSet(store));
             session.emplace(loaded, sessionManager, quit);
             termination.emplace(loaded, quit);
             SetLastChanceSave([snapshot = loaded.SnapshotHolder(), &store, &shortcut] {

@@ -9,7 +9,9 @@
 #include "app/WatchDriver.h"
 #include "components/THistoryCard.h"
 #include "platform/qt/TImageControl.h"
+#include "app/TFormSetting.h"
 #include "watch/MemoryWatch.h"
+#include "watch/WarnStore.h"
 
 #include <QTest>
 #include <QTimer>
@@ -247,4 +249,25 @@ TEST_F(MonitorWatch, EachImageOpensTheCard)
         QTest::mouseMove(w.findChild<QWidget*>(QStringLiteral("PanelPelorin")), QPoint(2, 2));
         EXPECT_EQ(w.Watch().OpenCard(), nullptr);
     }
+}
+
+// The warning's settings reach the watch from the store at start and from
+// the dialog when applied: with the warning off and regular update off no
+// background reading runs, with it on one does.
+TEST_F(MonitorWatch, TheWarningsSettingsReachTheWatch)
+{
+    TWarnSet off;
+    off.Warning = false;
+    ASSERT_TRUE(SaveWarnSet(store, off));
+    TFormPLN& w = Create();
+    ASSERT_FALSE(w.IntervalTimer().isActive());
+    EXPECT_EQ(w.Watch().Watch().WarnSet(), off);
+    EXPECT_FALSE(w.Watch().BackgroundTimer().isActive());
+
+    w.PmSettingClick();
+    TWarnSet on;
+    w.SettingDialog()->WarnSet = on;
+    w.UMApplySetting();
+    EXPECT_EQ(w.Watch().Watch().WarnSet(), on);
+    EXPECT_TRUE(w.Watch().BackgroundTimer().isActive());
 }
