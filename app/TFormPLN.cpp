@@ -56,7 +56,8 @@ void TFormPLN::ChangeSaved(Change&& change)
 }
 
 TFormPLN::TFormPLN(TFormServices& services, QWidget* parent)
-    : QWidget(parent), services_(services), ui_(std::make_unique<Ui::FormPLN>())
+    : QWidget(parent), services_(services), ui_(std::make_unique<Ui::FormPLN>()),
+      watch_(services.memory, services.insight, services.notifier, TimerInterval)
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -78,8 +79,10 @@ TFormPLN::TFormPLN(TFormServices& services, QWidget* parent)
              ui_->LabelMemUnit, ui_->LabelMemDiffeUnit, ui_->LabelSwapUnit, ui_->LabelSwapDiffeUnit,
              ui_->ImageMem, ui_->ImageMemDiffe, ui_->ImageSwap, ui_->ImageSwapDiffe})
         body->installEventFilter(this);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         connect(Image(i), &TImageControl::BitmapLost, this, [this, i] { RedrawImage(i); });
+        watch_.WatchHover(Image(i));
+    }
     connect(ui_->ButtonUpdate, &QPushButton::clicked, this, &TFormPLN::PmUpdateClick);
     connect(ui_->ButtonVriety, &QPushButton::clicked, this, &TFormPLN::ButtonVrietyClick);
     connect(ui_->ButtonSetting, &QPushButton::clicked, this, &TFormPLN::PmSettingClick);
@@ -153,6 +156,7 @@ void TFormPLN::FormCreate()
     PublishWindowHandle();
     LoadSetting();
     warnSet_ = ReadWarnSet(services_.store);
+    watch_.SetWarnSet(warnSet_);
     // The end of the session may come while a message below is open; what it
     // saves is what was loaded.
     snapshot_->Set(CurrentSnapshot());
@@ -336,6 +340,7 @@ void TFormPLN::UMApplySetting()
     if (taken != warnSet_) {
         warnSet_ = taken;
         SaveWarnSet(services_.store, warnSet_);
+        watch_.SetWarnSet(warnSet_);
         if (warnChanged_)
             warnChanged_(warnSet_);
     }
@@ -411,6 +416,7 @@ void TFormPLN::UpdateInfo()
     const int64_t d = UnitDivisor(CustomSet.Unit);
     const uint64_t ud = static_cast<uint64_t>(d);
     const MemoryReading reading = services_.memory.Read();
+    watch_.Take(reading);
     const MemoryStatus& mem = reading.Mem;
 
     DrawMeter(kImageMem, mem.AvailPhys / ud, mem.TotalPhys / ud);
@@ -433,7 +439,9 @@ void TFormPLN::UpdateInfo()
 
 void TFormPLN::ShowInfoInTitle()
 {
-    const MemoryStatus mem = services_.memory.Read().Mem;
+    const MemoryReading reading = services_.memory.Read();
+    watch_.Take(reading);
+    const MemoryStatus& mem = reading.Mem;
     SetAppTitle(TitleWithFigures(mem, CustomSet.Unit));
     PrevAvailPhys = mem.AvailPhys;
     PrevTotalPhys = mem.TotalPhys;

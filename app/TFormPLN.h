@@ -4,6 +4,7 @@
 #include "app/MinimizeCycle.h"
 #include "app/MouseOverTwin.h"
 #include "app/TSettingTarget.h"
+#include "app/WatchDriver.h"
 #include "app/WindowDrag.h"
 #include "platform/SessionEndHandler.h"
 #include "settings/TCustomSet.h"
@@ -72,6 +73,8 @@ public:
     const QTimer& CalcWinStyleTimer() const { return twin_.Timer(); }
     int32_t CurrentWinStyle() const { return CurWinStyle; }
     const TLayoutTable& Layouts() const { return LayoutInfo; }
+    // The history, the warning and the card, fed by the window's readings.
+    WatchDriver& Watch() { return watch_; }
 
     // What ending now would write, kept current for a last-chance save from
     // outside the event loop.
@@ -182,6 +185,7 @@ private:
     WindowDrag drag_{*this};
     MinimizeCycle minimize_{*this, [this] { WentMinimized(); }, [this] { RestoreWindow(); }};
     MouseOverTwin twin_{*this, CustomSet, CurWinStyle, [this] { ApplyWinStyle(); }};
+    WatchDriver watch_;
     bool created_ = false;
     bool textReady_ = false;
     bool closing_ = false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class DesktopNotifier;
+class InsightSource;
 class InstanceLock;
 class MemorySource;
 class ProcessLauncher;
@@ -24,6 +26,8 @@ struct TFormServices {
     std::vector<std::string> args;  // without the program name
     std::string programFolder;      // where export files and the help page beside the program are looked for
     ProcessLauncher& launcher;      // starts the help browser and the home page's opener
+    InsightSource& insight;         // pressure and compressed swap, beside each reading
+    DesktopNotifier& notifier;      // the low-memory warning
     // Called once the settings are loaded, before the command line is read:
     // from then on the window can answer the end of the session, also while
     // a start-up message is open. Not called for a second copy.

@@ -4,8 +4,10 @@
 #include "components/ApplicationForms.h"
 #include "platform/InstanceLock.h"
 #include "platform/LinuxProcessLauncher.h"
+#include "platform/ProcInsightSource.h"
 #include "platform/ProcMemorySource.h"
 #include "platform/RegStore.h"
+#include "platform/qt/DBusNotifier.h"
 #include "platform/qt/LastChanceSave.h"
 #include "platform/qt/FontChoice.h"
 #include "platform/qt/QtMessageBox.h"
@@ -107,7 +109,11 @@ int main(int argc, char* argv[])
         LinuxProcessLauncher launcher([&app](std::function<void()> task) {
             QMetaObject::invokeMethod(&app, std::move(task), Qt::QueuedConnection);
         });
-        TFormServices services{memory, store, windows, lock, shortcut, std::move(args), ProgramFolder(), launcher};
+        ProcInsightSource insight;
+        // Connects to the session bus only when it first has something to show.
+        DBusNotifier notifier;
+        TFormServices services{memory, store, windows, lock, shortcut, std::move(args), ProgramFolder(),
+                               launcher, insight, notifier};
 
         TFormPLN* form = nullptr;
         QtMessageBox messages(

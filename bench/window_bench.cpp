@@ -3,8 +3,10 @@
 #include "app/TFormServices.h"
 #include "platform/InstanceLock.h"
 #include "platform/LinuxProcessLauncher.h"
+#include "platform/ProcInsightSource.h"
 #include "platform/ProcMemorySource.h"
 #include "platform/RegStore.h"
+#include "platform/qt/DBusNotifier.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "settings/SDRLink.h"
 #include "settings/TRunFlags.h"
@@ -25,7 +27,8 @@ public:
     BenchWindow()
         : store_(dir_.filePath("Pelorin.reg").toStdString()),
           lock_(dir_.filePath("PelorinMutex").toStdString()),
-          services_{memory_, store_, windows_, lock_, shortcut_, {}, dir_.path().toStdString(), launcher_}
+          services_{memory_, store_, windows_, lock_, shortcut_, {}, dir_.path().toStdString(),
+                    launcher_, insight_, notifier_}
     {
         RunFlags = TRunFlags{};
         form_ = std::make_unique<TFormPLN>(services_);
@@ -48,6 +51,8 @@ private:
     InstanceLock lock_;
     SDRLink shortcut_;               // written only when a session ends
     LinuxProcessLauncher launcher_;  // a reading starts nothing
+    ProcInsightSource insight_;
+    DBusNotifier notifier_;          // plenty of free memory: nothing to show
     TFormServices services_;
     std::unique_ptr<TFormPLN> form_;
 };

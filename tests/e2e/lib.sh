@@ -204,3 +204,28 @@ e2e_finish() {
     fi
     exit 0
 }
+
+# e2e_memory_mount: "legacy MOUNT" where the legacy memory controller is
+# mounted, else "unified MOUNT" for the unified hierarchy with the memory
+# controller passed on to its children; nothing without either.
+e2e_memory_mount() {
+    local mp
+    mp=$(awk '{ for (i = 7; i <= NF; i++) if ($i == "-") break;
+                if ($(i + 1) == "cgroup" && ("," $(i + 3) ",") ~ /,memory,/) { print $5; exit } }' /proc/self/mountinfo)
+    if [ -n "$mp" ]; then echo "legacy $mp"; return; fi
+    mp=$(awk '{ for (i = 7; i <= NF; i++) if ($i == "-") break;
+                if ($(i + 1) == "cgroup2") { print $5; exit } }' /proc/self/mountinfo)
+    if [ -n "$mp" ] && grep -qw memory "$mp/cgroup.subtree_control" 2>/dev/null; then echo "unified $mp"; fi
+}
+
+# e2e_remove_group DIR: removes a control group once its processes, stopped
+# before, are gone (the kernel notes their exit a moment later).
+# Plain polling: it runs after e2e_cleanup, when wait_for's folder is gone.
+e2e_remove_group() {
+    local tries=0
+    while [ -d "$1" ] && ! rmdir "$1" 2>/dev/null && [ "$tries" -lt 100 ]; do
+        tries=$((tries + 1)); sleep 0.05
+    done
+    [ -d "$1" ] && echo "could not remove $1"
+    return 0
+}

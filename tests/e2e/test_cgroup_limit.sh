@@ -12,20 +12,8 @@ LIMIT_KB=1048576
 
 skip() { echo "SKIP: $*"; exit "$SKIP"; }
 
-# The legacy memory controller where it is mounted, else the unified
-# hierarchy with the memory controller passed on to its children.
-memory_mount() {
-    local mp
-    mp=$(awk '{ for (i = 7; i <= NF; i++) if ($i == "-") break;
-                if ($(i + 1) == "cgroup" && ("," $(i + 3) ",") ~ /,memory,/) { print $5; exit } }' /proc/self/mountinfo)
-    if [ -n "$mp" ]; then echo "legacy $mp"; return; fi
-    mp=$(awk '{ for (i = 7; i <= NF; i++) if ($i == "-") break;
-                if ($(i + 1) == "cgroup2") { print $5; exit } }' /proc/self/mountinfo)
-    if [ -n "$mp" ] && grep -qw memory "$mp/cgroup.subtree_control" 2>/dev/null; then echo "unified $mp"; fi
-}
-
 [ "$(id -u)" = 0 ] || skip "making a control group needs root"
-read -r KIND MOUNT < <(memory_mount)
+read -r KIND MOUNT < <(e2e_memory_mount)
 [ -n "${KIND:-}" ] || skip "no memory controller mounted that this test can use"
 MACHINE_KB=$(awk '/^MemTotal:/ { print $2 }' /proc/meminfo)
 [ "$MACHINE_KB" -gt "$LIMIT_KB" ] || skip "the machine has no more than 1 GiB, so a 1 GiB limit shows nothing"
@@ -34,13 +22,7 @@ GROUP="$MOUNT/pelorin-e2e-$$"
 mkdir "$GROUP" 2>/dev/null || skip "cannot make a group under $MOUNT"
 remove_group() {
     e2e_cleanup
-    # The kernel removes a group only once its processes are gone; they were
-    # stopped above, but their exit is noted a moment later.
-    local tries=0
-    while [ -d "$GROUP" ] && ! rmdir "$GROUP" 2>/dev/null && [ "$tries" -lt 100 ]; do
-        tries=$((tries + 1)); sleep 0.05
-    done
-    [ -d "$GROUP" ] && echo "could not remove $GROUP"
+    e2e_remove_group "$GROUP"
 }
 trap remove_group EXIT
 

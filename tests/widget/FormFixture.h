@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "FakeInsightSource.h"
 #include "RecordingLauncher.h"
+#include "RecordingNotifier.h"
 #include "app/TFormPLN.h"
 #include "app/TFormServices.h"
 #include "platform/InstanceLock.h"
@@ -82,7 +84,8 @@ protected:
     TFormPLN& Create(std::vector<std::string> args = {})
     {
         services = std::make_unique<TFormServices>(
-            TFormServices{memory, store, windows, lock, shortcut, std::move(args), dir.path().toStdString(), launcher});
+            TFormServices{memory, store, windows, lock, shortcut, std::move(args), dir.path().toStdString(), launcher,
+                          insight, notifier});
         form = std::make_unique<TFormPLN>(*services);
         // What the start does right after mapping the window.
         form->PrepareText();
@@ -93,6 +96,8 @@ protected:
     FakeMemorySource memory;
     RecordingWindowSystem windows;
     RecordingLauncher launcher;
+    FakeInsightSource insight;
+    RecordingNotifier notifier;
     RecordingShortcut shortcut;
     RegStore store;
     InstanceLock lock;

@@ -215,7 +215,7 @@ TEST_F(MonitorWindow, MinimisedStartShowsTheFiguresInTheTitle)
 TEST_F(MonitorWindow, TheWindowsFirstFrameHoldsTheFigures)
 {
     services = std::make_unique<TFormServices>(
-        TFormServices{memory, store, windows, lock, shortcut, {}, dir.path().toStdString(), launcher});
+        TFormServices{memory, store, windows, lock, shortcut, {}, dir.path().toStdString(), launcher, insight, notifier});
     form = std::make_unique<TFormPLN>(*services);
     TFormPLN& w = *form;
     const QSize size = w.size();
@@ -241,7 +241,7 @@ TEST_F(MonitorWindow, AMinimisedStartHasTheFiguresInTheTitleBeforeItIsShown)
     StoreSettings(store, set, /*minimized=*/true);
     memory.next.Mem = {31852 * 1024 + 1000, 65016 * 1024ull};
     services = std::make_unique<TFormServices>(
-        TFormServices{memory, store, windows, lock, shortcut, {}, dir.path().toStdString(), launcher});
+        TFormServices{memory, store, windows, lock, shortcut, {}, dir.path().toStdString(), launcher, insight, notifier});
     form = std::make_unique<TFormPLN>(*services);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("31852／65016[KB] - ペロリン"));
 }
@@ -305,7 +305,8 @@ TEST_F(MonitorWindow, SecondCopyActivatesTheFirstAndTouchesNothing)
     const std::string storedBefore = store.Load().Serialize();
 
     InstanceLock otherLock(dir.filePath("PelorinMutex").toStdString());
-    TFormServices otherServices{memory, store, windows, otherLock, shortcut, {"/Q"}, dir.path().toStdString(), launcher};
+    TFormServices otherServices{memory, store, windows, otherLock, shortcut, {"/Q"}, dir.path().toStdString(),
+                                launcher, insight, notifier};
     TFormPLN second(otherServices);
     EXPECT_TRUE(second.IsSecondCopy());
     ASSERT_EQ(windows.activated.size(), 1u);

@@ -44,7 +44,8 @@ protected:
             messages.form = &window;
         };
         services = std::make_unique<TFormServices>(TFormServices{
-            memory, store, windows, lock, shortcut, std::move(args), dir.path().toStdString(), launcher, loaded});
+            memory, store, windows, lock, shortcut, std::move(args), dir.path().toStdString(), launcher,
+            insight, notifier, loaded});
         form = std::make_unique<TFormPLN>(*services);
         return *form;
     }

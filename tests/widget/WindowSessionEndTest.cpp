@@ -98,7 +98,7 @@ TEST_F(WindowSessionEnd, ASecondCopyDoesNothing)
     InstanceLock otherLock(dir.filePath("PelorinMutex").toStdString());
     RecordingShortcut otherShortcut;
     TFormServices otherServices{memory, store, windows, otherLock, otherShortcut, {"/RC", "/SDR"},
-                                dir.path().toStdString(), launcher};
+                                dir.path().toStdString(), launcher, insight, notifier};
     TFormPLN second(otherServices);
     ASSERT_TRUE(second.IsSecondCopy());
     for (const bool ending : {false, true}) {
