@@ -112,17 +112,25 @@ void ProcInsightSource::FindGroup(std::string_view membership)
     builtFor_.assign(membership);
     membershipRead_ = true;
     const CgroupMembership groups = ParseProcCgroup(membership);
-    // The unified hierarchy's group is the one whose pressure is read; on a
-    // machine with the legacy hierarchies alone the memory controller's
-    // group is the program's group.
+    // The path shown is that of the group whose limits hold the figures: the
+    // memory controller's where it is mounted on a legacy hierarchy, else the
+    // unified one. The pressure is read on the unified hierarchy either way.
     groupPath_ = groups.Unified.value_or(groups.Memory.value_or(std::string()));
     groupPressure_.Reset({});
-    if (!groups.Unified)
+    if (!groups.Unified && !groups.Memory)
         return;
     const std::optional<std::string> mountinfo = ReadWholeFile(roots_.Proc + "/self/mountinfo", kMaxMountinfoSize);
     if (!mountinfo)
         return;
-    for (const CgroupMount& mount : ParseCgroupMounts(*mountinfo)) {
+    const std::vector<CgroupMount> mounts = ParseCgroupMounts(*mountinfo);
+    const bool legacyMemory = std::any_of(mounts.begin(), mounts.end(), [](const CgroupMount& mount) {
+        return mount.Hierarchy == CgroupHierarchy::LegacyMemory;
+    });
+    if (legacyMemory && groups.Memory)
+        groupPath_ = *groups.Memory;
+    if (!groups.Unified)
+        return;
+    for (const CgroupMount& mount : mounts) {
         if (mount.Hierarchy != CgroupHierarchy::Unified)
             continue;
         if (const std::optional<std::string> folder = GroupFolder(mount, *groups.Unified)) {

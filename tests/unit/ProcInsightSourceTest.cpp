@@ -172,6 +172,19 @@ TEST(InsightOverTime, FollowsTheSwapDevices)
     ExpectZram(source.Read().Zram, std::nullopt);
 }
 
+// Where the legacy memory controller is mounted, its limits are the ones that
+// hold the figures, so the path shown is its group, not the unified one (whose
+// pressure is still read).
+TEST(InsightOverTime, TheLegacyMemoryGroupIsThePathWhereItsLimitsApply)
+{
+    InsightScratch scratch("hybrid");
+    scratch.Dir().Write("proc/self/cgroup", "11:memory:/limited.scope\n0::/user.slice/user-1000.slice/session-3.scope\n");
+    ProcInsightSource source(scratch.Roots());
+    const InsightReading reading = source.Read();
+    EXPECT_EQ(reading.GroupPath, "/limited.scope");
+    EXPECT_TRUE(reading.GroupPressure.has_value());
+}
+
 // A move to another group shows within the check interval; a group folder
 // that goes away leaves the group's part empty, the rest stays.
 TEST(InsightOverTime, FollowsAMoveToAnotherGroup)
