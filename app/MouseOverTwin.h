@@ -15,8 +15,7 @@ class MouseOverTwin {
 public:
     // shownStyle is the window's style now displayed; applyStyle shows
     // whatever it holds.
-    MouseOverTwin(QWidget& window, const TCustomSet& settings, int32_t& shownStyle,
-                  std::function<void()> applyStyle);
+    MouseOverTwin(QWidget& window, const TCustomSet& settings, int32_t& shownStyle, std::function<void()> applyStyle);
 
     // The watch runs from creation until it has seen the cursor away.
     void StartWatching() { timer_.start(); }

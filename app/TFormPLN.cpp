@@ -56,7 +56,9 @@ void TFormPLN::ChangeSaved(Change&& change)
 }
 
 TFormPLN::TFormPLN(TFormServices& services, QWidget* parent)
-    : QWidget(parent), services_(services), ui_(std::make_unique<Ui::FormPLN>()),
+    : QWidget(parent),
+      services_(services),
+      ui_(std::make_unique<Ui::FormPLN>()),
       watch_(services.memory, services.insight, services.notifier, TimerInterval)
 {
     ui_->setupUi(this);
@@ -76,8 +78,8 @@ TFormPLN::TFormPLN(TFormServices& services, QWidget* parent)
     // everything on it but the buttons.
     for (QWidget* body : std::initializer_list<QWidget*>{
              ui_->PanelPelorin, ui_->LabelMem, ui_->LabelMemDiffe, ui_->LabelSwap, ui_->LabelSwapDiffe,
-             ui_->LabelMemUnit, ui_->LabelMemDiffeUnit, ui_->LabelSwapUnit, ui_->LabelSwapDiffeUnit,
-             ui_->ImageMem, ui_->ImageMemDiffe, ui_->ImageSwap, ui_->ImageSwapDiffe})
+             ui_->LabelMemUnit, ui_->LabelMemDiffeUnit, ui_->LabelSwapUnit, ui_->LabelSwapDiffeUnit, ui_->ImageMem,
+             ui_->ImageMemDiffe, ui_->ImageSwap, ui_->ImageSwapDiffe})
         body->installEventFilter(this);
     for (int i = 0; i < 4; ++i) {
         connect(Image(i), &TImageControl::BitmapLost, this, [this, i] { RedrawImage(i); });
@@ -724,7 +726,7 @@ bool TFormPLN::eventFilter(QObject* watched, QEvent* event)
     const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:  // the second press of a double click
+    case QEvent::MouseButtonDblClick: // the second press of a double click
         PanelPelorinMouseDown(mouse()->button(), mouse()->globalPosition().toPoint());
         return true;
     case QEvent::MouseMove:

@@ -30,7 +30,7 @@ class TImageControl;
 struct TFormServices;
 namespace Ui {
 class FormPLN;
-}
+} // namespace Ui
 
 // The monitor window: two bars with their difference rows, the popup menu,
 // the refresh timers, and the program's single-copy start and its exit.
@@ -68,7 +68,7 @@ public:
     // The popup menu, made the first time it is needed: not before the window
     // shows.
     QMenu* PopupMenu();
-    TImageControl* Image(int index) const;  // ImageMem, ImageMemDiffe, ImageSwap, ImageSwapDiffe
+    TImageControl* Image(int index) const; // ImageMem, ImageMemDiffe, ImageSwap, ImageSwapDiffe
     const QTimer& IntervalTimer() const { return TimerInterval; }
     const QTimer& CalcWinStyleTimer() const { return twin_.Timer(); }
     int32_t CurrentWinStyle() const { return CurWinStyle; }
@@ -196,6 +196,6 @@ private:
     int holdTicks_ = 0;
     std::optional<QPoint> correctedFrom_; // where the window was at the last correction
     QTimer holdCornerTimer_;
-    std::array<std::optional<std::pair<int64_t, int64_t>>, 4> shown_;  // by Image index
+    std::array<std::optional<std::pair<int64_t, int64_t>>, 4> shown_; // by Image index
     std::shared_ptr<TExitSnapshotHolder> snapshot_ = std::make_shared<TExitSnapshotHolder>();
 };

@@ -22,12 +22,12 @@ struct TFormServices {
     RegStore& store;
     WindowSystem& windows;
     InstanceLock& lock;
-    RestoreShortcut& shortcut;      // the autostart entry left at the end of a session
-    std::vector<std::string> args;  // without the program name
-    std::string programFolder;      // where export files and the help page beside the program are looked for
-    ProcessLauncher& launcher;      // starts the help browser and the home page's opener
-    InsightSource& insight;         // pressure and compressed swap, beside each reading
-    DesktopNotifier& notifier;      // the low-memory warning
+    RestoreShortcut& shortcut;     // the autostart entry left at the end of a session
+    std::vector<std::string> args; // without the program name
+    std::string programFolder;     // where export files and the help page beside the program are looked for
+    ProcessLauncher& launcher;     // starts the help browser and the home page's opener
+    InsightSource& insight;        // pressure and compressed swap, beside each reading
+    DesktopNotifier& notifier;     // the low-memory warning
     // Called once the settings are loaded, before the command line is read:
     // from then on the window can answer the end of the session, also while
     // a start-up message is open. Not called for a second copy.

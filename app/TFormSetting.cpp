@@ -41,8 +41,7 @@ std::optional<int> ReadInteger(const QString& text)
 
 } // namespace
 
-TFormSetting::TFormSetting(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FormSetting>())
+TFormSetting::TFormSetting(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FormSetting>())
 {
     ui->setupUi(this);
     setFont(WithInstalledGothic(font()));
@@ -87,13 +86,11 @@ TFormSetting::TFormSetting(QWidget* parent)
 
     // The controls whose presses and releases count as the form's own for
     // the right-click rule.
-    for (QWidget* widget : std::initializer_list<QWidget*>{ui->Label2, ui->CBoxStayOnTop, ui->CBoxInsideDesktop,
-                                                           ui->CBoxUnTaskBar, ui->Label1, ui->CBoxRegularUpdate,
-                                                           ui->LabelInterval, ui->EditInterval, ui->CBoxWarning,
-                                                           ui->LabelFreeThreshold, ui->LabelFreeBelow,
-                                                           ui->LabelPressureThreshold, ui->LabelPressureAbove,
-                                                           ui->CBoxCard, ui->ButtonOk, ui->ButtonCancel,
-                                                           ui->ButtonHelp})
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             ui->Label2, ui->CBoxStayOnTop, ui->CBoxInsideDesktop, ui->CBoxUnTaskBar, ui->Label1, ui->CBoxRegularUpdate,
+             ui->LabelInterval, ui->EditInterval, ui->CBoxWarning, ui->LabelFreeThreshold, ui->LabelFreeBelow,
+             ui->LabelPressureThreshold, ui->LabelPressureAbove, ui->CBoxCard, ui->ButtonOk, ui->ButtonCancel,
+             ui->ButtonHelp})
         widget->installEventFilter(this);
 
     connect(ui->ButtonHelp, &QPushButton::clicked, this, &TFormSetting::ButtonHelpClick);
@@ -117,8 +114,7 @@ TFormSetting::~TFormSetting() = default;
 void TFormSetting::FormCreate()
 {
     ui->PCSetting->setCurrentWidget(ui->TaWindow);
-    FileSel->AddFileType(QStringLiteral("外持ファイル"),
-                         QStringLiteral("*.") + Utf8ToQString(kExportExtension), 0);
+    FileSel->AddFileType(QStringLiteral("外持ファイル"), QStringLiteral("*.") + Utf8ToQString(kExportExtension), 0);
 }
 
 void TFormSetting::AddUnitName(const QString& name)
@@ -214,9 +210,9 @@ void TFormSetting::UpdateThresholdsEnabled()
 {
     // The thresholds matter only to the warning; the card shows without it.
     const bool on = ui->CBoxWarning->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{ui->LabelFreeThreshold, ui->SpinFreeThreshold,
-                                                            ui->LabelFreeBelow, ui->LabelPressureThreshold,
-                                                            ui->SpinPressureThreshold, ui->LabelPressureAbove})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui->LabelFreeThreshold, ui->SpinFreeThreshold, ui->LabelFreeBelow,
+                                         ui->LabelPressureThreshold, ui->SpinPressureThreshold, ui->LabelPressureAbove})
         control->setEnabled(on);
 }
 

@@ -15,7 +15,7 @@ class TFileSel;
 class TSettingTarget;
 namespace Ui {
 class FormSetting;
-}
+} // namespace Ui
 
 // The modeless settings dialog. It edits a copy of the settings record of
 // its own and tells NotifyForm when to take that copy (OK, Apply) and when to

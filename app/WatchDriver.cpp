@@ -23,8 +23,13 @@ int64_t WatchDriver::SteadyMs()
 
 WatchDriver::WatchDriver(MemorySource& memory, InsightSource& insight, DesktopNotifier& notifier,
                          const QTimer& displayRefresh, Clock clock, QObject* parent)
-    : QObject(parent), memory_(memory), insight_(insight), notifier_(notifier), displayRefresh_(displayRefresh),
-      clock_(std::move(clock)), watch_(std::make_unique<MemoryWatch>())
+    : QObject(parent),
+      memory_(memory),
+      insight_(insight),
+      notifier_(notifier),
+      displayRefresh_(displayRefresh),
+      clock_(std::move(clock)),
+      watch_(std::make_unique<MemoryWatch>())
 {
     background_.setInterval(kBackgroundMs);
     connect(&background_, &QTimer::timeout, this, &WatchDriver::BackgroundReading);

@@ -40,8 +40,8 @@ public:
 
     // displayRefresh is the window's refresh timer: while it runs at least
     // every kBackgroundMs, the window's readings are enough.
-    WatchDriver(MemorySource& memory, InsightSource& insight, DesktopNotifier& notifier,
-                const QTimer& displayRefresh, Clock clock = SteadyMs, QObject* parent = nullptr);
+    WatchDriver(MemorySource& memory, InsightSource& insight, DesktopNotifier& notifier, const QTimer& displayRefresh,
+                Clock clock = SteadyMs, QObject* parent = nullptr);
     ~WatchDriver() override;
 
     void SetWarnSet(const TWarnSet& set);

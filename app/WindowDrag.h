@@ -33,5 +33,5 @@ public:
 private:
     QWidget& window_;
     bool dragging_ = false;
-    QPoint offset_;  // cursor minus window corner at the press
+    QPoint offset_; // cursor minus window corner at the press
 };

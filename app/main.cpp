@@ -72,8 +72,8 @@ int main(int argc, char* argv[])
         display.emplace();
         if (!display->IsOpen()) {
             const char* name = std::getenv("DISPLAY");
-            std::fprintf(stderr, "%.*s: X ディスプレイを開けません (DISPLAY=\"%s\")。\n", static_cast<int>(lit::Title.size()),
-                         lit::Title.data(), name ? name : "");
+            std::fprintf(stderr, "%.*s: X ディスプレイを開けません (DISPLAY=\"%s\")。\n",
+                         static_cast<int>(lit::Title.size()), lit::Title.data(), name ? name : "");
             return 1;
         }
     }
@@ -112,13 +112,12 @@ int main(int argc, char* argv[])
         ProcInsightSource insight;
         // Connects to the session bus only when it first has something to show.
         DBusNotifier notifier;
-        TFormServices services{memory, store, windows, lock, shortcut, std::move(args), ProgramFolder(),
-                               launcher, insight, notifier};
+        TFormServices services{memory,          store,           windows,  lock,    shortcut,
+                               std::move(args), ProgramFolder(), launcher, insight, notifier};
 
         TFormPLN* form = nullptr;
-        QtMessageBox messages(
-            [&form] { return form ? form->windowTitle().toStdString() : std::string(lit::Title); },
-            SetProgramIcon);
+        QtMessageBox messages([&form] { return form ? form->windowTitle().toStdString() : std::string(lit::Title); },
+                              SetProgramIcon);
         SetMessageBoxHandler(&messages);
 
         // The end of the session arrives from the session manager, as a

@@ -78,12 +78,12 @@ void PrintRatio(const RatioReporter& reporter, const char* window, const char* r
     const double ratio = windowNs / rawNs;
     const double windowCpuNs = reporter.MedianCpuNs(window);
     const double rawCpuNs = reporter.MedianCpuNs(raw);
-    std::printf("%s / %s: real %.0f ns / %.0f ns = %.2fx (goal <= %.1fx: %s); cpu %.0f ns / %.0f ns = %.2fx\n",
-                window, raw, windowNs, rawNs, ratio, goal, ratio <= goal ? "met" : "missed", windowCpuNs,
-                rawCpuNs, rawCpuNs > 0 ? windowCpuNs / rawCpuNs : 0.0);
+    std::printf("%s / %s: real %.0f ns / %.0f ns = %.2fx (goal <= %.1fx: %s); cpu %.0f ns / %.0f ns = %.2fx\n", window,
+                raw, windowNs, rawNs, ratio, goal, ratio <= goal ? "met" : "missed", windowCpuNs, rawCpuNs,
+                rawCpuNs > 0 ? windowCpuNs / rawCpuNs : 0.0);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -116,4 +116,4 @@ void BM_InsightReading(benchmark::State& state)
 }
 BENCHMARK(BM_InsightReading);
 
-}  // namespace
+} // namespace

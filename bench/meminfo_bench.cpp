@@ -146,9 +146,8 @@ void BM_ParseOnly(benchmark::State& state)
         benchmark::DoNotOptimize(memory);
         benchmark::DoNotOptimize(swap);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ParseOnly);
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@ MemoryReading Reading(int64_t step)
 {
     MemoryReading reading;
     // Free memory wanders between 4 and 6 GiB so the trend has work to do.
-    reading.Mem = MemoryStatus{.AvailPhys = (4096 + static_cast<uint64_t>(step % 2048)) * MiB, .TotalPhys = 16384 * MiB};
+    reading.Mem = MemoryStatus{.AvailPhys = (4096 + static_cast<uint64_t>(step % 2048)) * MiB,
+                               .TotalPhys = 16384 * MiB};
     reading.Swap = SwapStatus{.Total = 8192 * MiB, .InUse = 512 * MiB};
     return reading;
 }
@@ -63,4 +64,4 @@ void BM_MemoryWatchCardRows(benchmark::State& state)
 }
 BENCHMARK(BM_MemoryWatchCardRows);
 
-}  // namespace
+} // namespace

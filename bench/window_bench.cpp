@@ -27,7 +27,7 @@ public:
     BenchWindow()
         : store_(dir_.filePath("Pelorin.reg").toStdString()),
           lock_(dir_.filePath("PelorinMutex").toStdString()),
-          services_{memory_, store_, windows_, lock_, shortcut_, {}, dir_.path().toStdString(),
+          services_{memory_,   store_,   windows_, lock_, shortcut_, {}, dir_.path().toStdString(),
                     launcher_, insight_, notifier_}
     {
         RunFlags = TRunFlags{};
@@ -47,12 +47,12 @@ private:
     QTemporaryDir dir_;
     ProcMemorySource memory_;
     RegStore store_;
-    X11WindowSystem windows_;  // no X connection offscreen: its requests do nothing
+    X11WindowSystem windows_; // no X connection offscreen: its requests do nothing
     InstanceLock lock_;
-    SDRLink shortcut_;               // written only when a session ends
-    LinuxProcessLauncher launcher_;  // a reading starts nothing
+    SDRLink shortcut_;              // written only when a session ends
+    LinuxProcessLauncher launcher_; // a reading starts nothing
     ProcInsightSource insight_;
-    DBusNotifier notifier_;          // plenty of free memory: nothing to show
+    DBusNotifier notifier_; // plenty of free memory: nothing to show
     TFormServices services_;
     std::unique_ptr<TFormPLN> form_;
 };
@@ -89,4 +89,4 @@ void BM_WindowReadingShown(benchmark::State& state)
 }
 BENCHMARK(BM_WindowReadingShown);
 
-}  // namespace
+} // namespace

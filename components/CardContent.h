@@ -25,9 +25,9 @@ struct CardRow {
 struct CardContent {
     QString Title;
     int SpanSeconds = 600;
-    double ValueMax = 0;             // the graph's top; 0 draws no graph
+    double ValueMax = 0; // the graph's top; 0 draws no graph
     std::vector<CardSeries> Series;
-    std::optional<double> Limit;     // a level drawn across the graph
+    std::optional<double> Limit; // a level drawn across the graph
     QString LimitCaption;
     std::vector<CardRow> Rows;
 };

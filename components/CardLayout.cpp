@@ -6,11 +6,11 @@
 #include <cmath>
 
 namespace {
-constexpr int kPadding = 6;          // inside the card's edge
-constexpr int kSectionGap = 6;       // between the title, the graph and the rows
+constexpr int kPadding = 6;    // inside the card's edge
+constexpr int kSectionGap = 6; // between the title, the graph and the rows
 constexpr int kGraphMinWidth = 260;
 constexpr int kGraphHeight = 96;
-constexpr int kColumnGap = 10;       // between a row's caption and its text
+constexpr int kColumnGap = 10; // between a row's caption and its text
 constexpr int kRowGap = 2;
 constexpr int kSwatchWidth = 14;
 constexpr int kSwatchHeight = 3;

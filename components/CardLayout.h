@@ -17,8 +17,8 @@ class CardLayout {
 public:
     struct TimeMark {
         QString Text;
-        int X = 0;             // the mark's column on the graph
-        Qt::Alignment Align;   // of the text to that column
+        int X = 0;           // the mark's column on the graph
+        Qt::Alignment Align; // of the text to that column
     };
     struct Legend {
         QRect Swatch;
@@ -37,7 +37,7 @@ public:
 
     QSize Size() const { return Size_; }
     QRect Title() const { return Title_; }
-    QRect Graph() const { return Graph_; }          // empty without a graph
+    QRect Graph() const { return Graph_; } // empty without a graph
     int TimeMarksTop() const { return TimeMarksTop_; }
     int LineHeight() const { return LineHeight_; }
     const std::vector<TimeMark>& TimeMarks() const { return TimeMarks_; }

@@ -8,7 +8,7 @@
 
 namespace {
 const QString kCaptionSuffix = QStringLiteral("のバージョン情報");
-}
+} // namespace
 
 TAboutDialog::TAboutDialog(QObject* owner) : TKVLCustomDlg(owner)
 {

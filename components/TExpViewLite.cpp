@@ -45,11 +45,10 @@ TExpViewLite::TExpViewLite(QWidget* parent) : QTreeWidget(parent), source_(&Real
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(this, &QTreeWidget::itemExpanded, this, &TExpViewLite::ItemExpanded);
-    connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
-                if (current != nullptr && current != previous)
-                    emit OnChange();
-            });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+        if (current != nullptr && current != previous)
+            emit OnChange();
+    });
     Update();
 }
 

@@ -19,9 +19,8 @@ namespace {
 
 bool EqualFoldingAscii(const QString& a, const QString& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](QChar x, QChar y) {
-        return AsciiLower(x.unicode()) == AsciiLower(y.unicode());
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](QChar x, QChar y) { return AsciiLower(x.unicode()) == AsciiLower(y.unicode()); });
 }
 
 std::string NamePart(const std::string& path)

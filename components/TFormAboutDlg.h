@@ -9,7 +9,7 @@ class QPushButton;
 class TImageControl;
 namespace Ui {
 class FormAboutDlg;
-}
+} // namespace Ui
 
 // The about box's form: the program's icon, name, version and copyright
 // line, and an OK button. It is made once and hidden between showings.

@@ -255,8 +255,7 @@ void TFormFileSel::ButtonOkClick()
         MsgBox("ファイルが存在しません。", "", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (OverwritePrompt && exists
-        && MsgBox("上書きしてよろしいですか？", "", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+    if (OverwritePrompt && exists && MsgBox("上書きしてよろしいですか？", "", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
     if (Wrapper)
         Wrapper->DialogToProp();

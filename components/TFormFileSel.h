@@ -19,7 +19,7 @@ class TExpViewLite;
 class TFileSel;
 namespace Ui {
 class FormFileSel;
-}
+} // namespace Ui
 
 // The file selection form: the folder tree on the left, the selected
 // folder's files on the right, the name and type edits, the predefined types

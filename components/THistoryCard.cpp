@@ -22,7 +22,7 @@ const QColor kGrid(0xE4, 0xE4, 0xE4);
 const QColor kText(0x00, 0x00, 0x00);
 const QColor kQuietText(0x40, 0x40, 0x40);
 const QColor kLimit(0xC0, 0x00, 0x00);
-constexpr int kAnchorGap = 4;        // between the card and what it is beside
+constexpr int kAnchorGap = 4; // between the card and what it is beside
 constexpr qreal kSeriesWidth = 2;
 
 int Clamped(int value, int low, int high)
@@ -70,8 +70,8 @@ std::vector<QPolygonF> SeriesRuns(const CardSeries& series, const CardContent& c
 } // namespace
 
 THistoryCard::THistoryCard(QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
-                          | Qt::WindowTransparentForInput)
+    : QWidget(parent,
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
 {
     // A card only shows: the window under the pointer keeps the focus, the
     // activation and the pointer's hover.
@@ -193,7 +193,7 @@ void THistoryCard::paintEvent(QPaintEvent*)
             painter.setBrush(Qt::NoBrush);
             for (const QPolygonF& run : SeriesRuns(series, Content_, QRectF(graph))) {
                 if (run.size() == 1)
-                    painter.drawPoint(run.front());  // a lone reading, as a dot
+                    painter.drawPoint(run.front()); // a lone reading, as a dot
                 else if (run.size() > 1)
                     painter.drawPolyline(run);
             }
@@ -214,7 +214,7 @@ void THistoryCard::paintEvent(QPaintEvent*)
                 const QFontMetricsF metrics(font(), this);
                 const int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(Content_.LimitCaption))) + 1;
                 const int captionY = lineY - layout.LineHeight() - 1 > graph.top() ? lineY - layout.LineHeight() - 1
-                                                                                     : lineY + 2;
+                                                                                   : lineY + 2;
                 const QRect caption(graph.left() + graph.width() - 4 - width, captionY, width, layout.LineHeight());
                 painter.fillRect(caption.adjusted(-1, 0, 1, 0), kBackground);
                 painter.setPen(kLimit);

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 namespace {
-const QColor kDisabledBar(0x80, 0x80, 0x80);   // gray
-const QColor kDisabledBack(0xC0, 0xC0, 0xC0);  // silver
+const QColor kDisabledBar(0x80, 0x80, 0x80);  // gray
+const QColor kDisabledBack(0xC0, 0xC0, 0xC0); // silver
 const QColor kBevelDark(0x80, 0x80, 0x80);
 const QColor kBevelLight(0xFF, 0xFF, 0xFF);
 
@@ -54,8 +54,7 @@ void Fill(QPainter& painter, int l, int t, int r, int b, const QColor& color)
 }
 } // namespace
 
-TStrokeBar::TStrokeBar(QWidget* parent)
-    : QWidget(parent), BackGroundColor_(palette().color(QPalette::Base))
+TStrokeBar::TStrokeBar(QWidget* parent) : QWidget(parent), BackGroundColor_(palette().color(QPalette::Base))
 {
     // Moves without a button held must arrive: they start a stroke.
     setMouseTracking(true);

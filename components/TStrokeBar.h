@@ -155,7 +155,7 @@ private:
     int Min_ = 0;
     int Value_ = 0;
     QColor BackBarColor_ = QColor(0xFF, 0xFF, 0xFF);
-    QColor BackGroundColor_;  // the system window colour, from the palette
+    QColor BackGroundColor_; // the system window colour, from the palette
     QColor BarColor_ = QColor(0x00, 0x00, 0x80);
     QColor HighlightColor_ = QColor(0x00, 0x00, 0xFF);
     TStrokeBarBevel BevelInner_ = sbNone;

@@ -16,12 +16,12 @@ namespace {
 
 bool LeadsAnywhere(std::string_view path)
 {
-    return path.empty() || path.front() != '/' || path.find("/../") != std::string_view::npos ||
-           path.find("/./") != std::string_view::npos || path.find("//") != std::string_view::npos ||
-           path.ends_with("/..") || path.ends_with("/.");
+    return path.empty() || path.front() != '/' || path.find("/../") != std::string_view::npos
+           || path.find("/./") != std::string_view::npos || path.find("//") != std::string_view::npos
+           || path.ends_with("/..") || path.ends_with("/.");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

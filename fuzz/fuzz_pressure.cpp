@@ -13,7 +13,7 @@ namespace {
 
 bool IsPercent(double value)
 {
-    return value >= 0 && value <= 100;  // false for NaN too
+    return value >= 0 && value <= 100; // false for NaN too
 }
 
 bool InRange(const PressureAverages& line)
@@ -21,7 +21,7 @@ bool InRange(const PressureAverages& line)
     return IsPercent(line.Avg10) && IsPercent(line.Avg60) && IsPercent(line.Avg300);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

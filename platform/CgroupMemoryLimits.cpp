@@ -23,8 +23,8 @@ struct FileNames {
     const char* limit;
     const char* usage;
     const char* stat;
-    const char* swapLimit;  // on the legacy controller memory plus swap
-    const char* swapUsage;  // likewise
+    const char* swapLimit; // on the legacy controller memory plus swap
+    const char* swapUsage; // likewise
 };
 
 constexpr FileNames kUnifiedNames{"memory.max", "memory.current", "memory.stat", "memory.swap.max",
@@ -44,7 +44,7 @@ std::string ParentOf(const std::string& path)
     return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
 }
 
-}  // namespace
+} // namespace
 
 std::string UnderRoot(const std::string& root, const std::string& path)
 {
@@ -169,11 +169,10 @@ uint64_t LegacySwapLimit(uint64_t memswLimit, uint64_t memLimit, uint64_t memTot
     return SaturatingSub(memswLimit, std::min(memLimit, memTotal));
 }
 
-}  // namespace
+} // namespace
 
 CgroupMemoryLimits::CgroupMemoryLimits(CgroupRoots roots)
-    : roots_(std::move(roots))
-    , selfCgroupPath_(roots_.Proc + "/self/cgroup")
+    : roots_(std::move(roots)), selfCgroupPath_(roots_.Proc + "/self/cgroup")
 {
 }
 
@@ -200,8 +199,8 @@ bool CgroupMemoryLimits::Build(std::string_view membershipText)
     std::optional<std::string> folder;
     std::string top;
     for (const CgroupHierarchy hierarchy : {CgroupHierarchy::LegacyMemory, CgroupHierarchy::Unified}) {
-        const std::optional<std::string>& group =
-            hierarchy == CgroupHierarchy::LegacyMemory ? membership.Memory : membership.Unified;
+        const std::optional<std::string>& group = hierarchy == CgroupHierarchy::LegacyMemory ? membership.Memory
+                                                                                             : membership.Unified;
         if (!group)
             continue;
         for (const CgroupMount& mount : mounts) {
@@ -222,7 +221,7 @@ bool CgroupMemoryLimits::Build(std::string_view membershipText)
     builtFor_.assign(membershipText);
     built_ = true;
     if (!folder)
-        return false;  // No memory hierarchy: the machine's figures, until the program moves.
+        return false; // No memory hierarchy: the machine's figures, until the program moves.
 
     std::string path = UnderRoot(roots_.Root, *folder);
     const std::string topPath = UnderRoot(roots_.Root, top);
@@ -241,8 +240,8 @@ bool CgroupMemoryLimits::Build(std::string_view membershipText)
     // The legacy hierarchy's own root (it alone has cgroup.sane_behavior)
     // takes no limit: the kernel refuses one. A container's top group,
     // though at the top of its mount, is no such root and stays.
-    if (hierarchy_ == CgroupHierarchy::LegacyMemory &&
-        ::faccessat(levels_.back()->dir.Get(), "cgroup.sane_behavior", F_OK, 0) == 0)
+    if (hierarchy_ == CgroupHierarchy::LegacyMemory
+        && ::faccessat(levels_.back()->dir.Get(), "cgroup.sane_behavior", F_OK, 0) == 0)
         levels_.pop_back();
     return true;
 }
@@ -277,7 +276,7 @@ std::optional<CgroupMemory> CgroupMemoryLimits::Read(uint64_t memTotal, uint64_t
             return std::nullopt;
         std::optional<CgroupMemory> memory = ReadLevels(memTotal, swapTotal);
         if (!memory)
-            Drop();  // Found and opened afresh at the next reading.
+            Drop(); // Found and opened afresh at the next reading.
         return memory;
     } catch (const std::bad_alloc&) {
         Drop();
@@ -293,9 +292,9 @@ std::optional<CgroupMemory> CgroupMemoryLimits::ReadLevels(uint64_t memTotal, ui
         Level& level = *levels_[i];
         if (level.neverLimited)
             continue;
-        const std::optional<CgroupMemory> own =
-            legacy ? ReadLegacyLevel(level, i == 0, memTotal, swapTotal)
-                   : ReadUnifiedLevel(level, i + 1 == levels_.size(), memTotal, swapTotal);
+        const std::optional<CgroupMemory> own = legacy ? ReadLegacyLevel(level, i == 0, memTotal, swapTotal)
+                                                       : ReadUnifiedLevel(level, i + 1 == levels_.size(), memTotal,
+                                                                          swapTotal);
         if (!own)
             return std::nullopt;
         Take(group.Mem, own->Mem.Limit, own->Mem.Room);

@@ -70,7 +70,7 @@ std::optional<std::string> Unescape(std::string_view field)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 CgroupMembership ParseProcCgroup(std::string_view text)
 {
@@ -114,7 +114,7 @@ std::vector<CgroupMount> ParseCgroupMounts(std::string_view text)
         }
         if (!complete)
             continue;
-        TakeUntil(line, ' ');  // the mount's own options
+        TakeUntil(line, ' '); // the mount's own options
         // The optional fields end at a lone "-".
         bool separator = false;
         while (!line.empty()) {
@@ -126,7 +126,7 @@ std::vector<CgroupMount> ParseCgroupMounts(std::string_view text)
         if (!separator)
             continue;
         const std::string_view type = TakeUntil(line, ' ');
-        TakeUntil(line, ' ');  // source
+        TakeUntil(line, ' '); // source
         const std::string_view superOptions = TakeUntil(line, ' ');
 
         std::optional<std::string> point = Unescape(fields[4]);
@@ -163,8 +163,8 @@ std::optional<std::string> GroupFolder(const CgroupMount& mount, std::string_vie
         below = group;
     } else if (group == mount.Root) {
         below = "";
-    } else if (group.size() > mount.Root.size() && group.substr(0, mount.Root.size()) == mount.Root &&
-               group[mount.Root.size()] == '/') {
+    } else if (group.size() > mount.Root.size() && group.substr(0, mount.Root.size()) == mount.Root
+               && group[mount.Root.size()] == '/') {
         below = group.substr(mount.Root.size());
     } else {
         return std::nullopt;

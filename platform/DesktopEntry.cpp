@@ -30,12 +30,24 @@ std::string EscapeString(std::string_view s)
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case ' ': out += (i == 0) ? "\\s" : " "; break;
-        default: out += c; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case ' ':
+            out += (i == 0) ? "\\s" : " ";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -49,7 +61,7 @@ bool IsUtf8(std::string_view s)
     while (i < s.size()) {
         const auto lead = static_cast<unsigned char>(s[i]);
         size_t length = 1;
-        unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+        unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
         if (lead < 0x80) {
             ++i;
             continue;
@@ -131,9 +143,8 @@ std::string ExecValue(const std::string& programPath, const std::string& argumen
 {
     // The arguments follow "sh", which the shell takes as its $0.
     const bool plain = IsUtf8(programPath) && programPath.find('%') == std::string::npos;
-    std::string exec = plain
-        ? QuoteExecArgument(programPath)
-        : "/bin/sh -c " + QuoteExecArgument(ShellStarter(programPath)) + " sh";
+    std::string exec = plain ? QuoteExecArgument(programPath)
+                             : "/bin/sh -c " + QuoteExecArgument(ShellStarter(programPath)) + " sh";
     std::size_t pos = arguments.find_first_not_of(kBlanks);
     while (pos != std::string::npos) {
         const std::size_t end = arguments.find_first_of(kBlanks, pos);
@@ -180,17 +191,15 @@ std::string QuoteExecArgument(std::string_view arg)
     return EscapeString(out);
 }
 
-bool WriteShortcut(const fs::path& file, const std::string& programPath,
-                   const std::string& arguments, const std::string& name,
-                   const std::string& comment)
+bool WriteShortcut(const fs::path& file, const std::string& programPath, const std::string& arguments,
+                   const std::string& name, const std::string& comment)
 {
     if (!file.has_filename())
         return false;
     // Every value must be UTF-8; a program folder whose name is not is shown
     // with replacement characters and started through the shell.
-    const std::string text = "[Desktop Entry]\nType=Application\nName=" + EscapeString(ToUtf8(name))
-        + "\nComment=" + EscapeString(ToUtf8(comment)) + "\nExec=" + ExecValue(programPath, arguments)
-        + "\n";
+    const std::string text = "[Desktop Entry]\nType=Application\nName=" + EscapeString(ToUtf8(name)) + "\nComment="
+                             + EscapeString(ToUtf8(comment)) + "\nExec=" + ExecValue(programPath, arguments) + "\n";
 
     // A folder open to others would let them plant an entry that runs at
     // the next login, so new folders are private whatever the umask.

@@ -34,9 +34,8 @@ std::string QuoteExecArgument(std::string_view arg);
 // replaces an old entry whole: the text goes to a temporary file in the same
 // folder, is flushed and renamed over the entry. Returns false, leaving no
 // temporary file, when any step fails.
-bool WriteShortcut(const std::filesystem::path& file, const std::string& programPath,
-                   const std::string& arguments, const std::string& name,
-                   const std::string& comment);
+bool WriteShortcut(const std::filesystem::path& file, const std::string& programPath, const std::string& arguments,
+                   const std::string& name, const std::string& comment);
 
 // Removes the entry; a missing file or any failure is silently ignored.
 void DeleteShortcut(const std::filesystem::path& file);

@@ -24,11 +24,21 @@ std::string UnescapeDesktopValue(std::string_view value)
             continue;
         }
         switch (const char next = value[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += '\\'; break;
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
         default:
             out += '\\';
             out += next;
@@ -55,7 +65,8 @@ std::optional<std::vector<std::string>> SplitExecValue(std::string_view exec)
         inWord = true;
         if (c == '"') {
             for (++i; i < exec.size() && exec[i] != '"'; ++i) {
-                if (exec[i] == '\\' && i + 1 < exec.size() && kEscapedInQuotes.find(exec[i + 1]) != std::string_view::npos)
+                if (exec[i] == '\\' && i + 1 < exec.size()
+                    && kEscapedInQuotes.find(exec[i + 1]) != std::string_view::npos)
                     ++i;
                 word += exec[i];
             }
@@ -114,7 +125,9 @@ std::optional<std::vector<std::string>> ExpandExecCommand(const ExecCommand& com
             if (++i == word.size())
                 return std::nullopt;
             switch (word[i]) {
-            case '%': expanded += '%'; break;
+            case '%':
+                expanded += '%';
+                break;
             case 'u':
             case 'U':
                 expanded += url;
@@ -125,9 +138,14 @@ std::optional<std::vector<std::string>> ExpandExecCommand(const ExecCommand& com
                 expanded += path;
                 pageGiven = true;
                 break;
-            case 'c': expanded += command.name; break;
-            case 'k': expanded += command.entryFile; break;
-            case 'i': break;  // an icon within a word has no place
+            case 'c':
+                expanded += command.name;
+                break;
+            case 'k':
+                expanded += command.entryFile;
+                break;
+            case 'i':
+                break; // an icon within a word has no place
             default:
                 if (kRetiredCodes.find(word[i]) == std::string_view::npos)
                     return std::nullopt;

@@ -10,10 +10,10 @@
 // value with the field codes still in them, and the entry's values that
 // field codes stand for.
 struct ExecCommand {
-    std::vector<std::string> words;  // words[0] names the program
-    std::string name;                // Name, for %c
-    std::string icon;                // Icon, for %i
-    std::string entryFile;           // the entry's own path, for %k
+    std::vector<std::string> words; // words[0] names the program
+    std::string name;               // Name, for %c
+    std::string icon;               // Icon, for %i
+    std::string entryFile;          // the entry's own path, for %k
 };
 
 // A Desktop Entry string value with its escapes undone: \s \n \t \r \\. A

@@ -27,16 +27,16 @@ struct ZramFigures {
     uint64_t Stored = 0;
     uint64_t Compressed = 0;
     uint64_t RamUsed = 0;
-    int Devices = 0;  // zram devices in use as swap
+    int Devices = 0; // zram devices in use as swap
 };
 
 // The figures beside the two bars, read together with each memory reading.
 // Every part is empty when this kernel or machine does not have it.
 struct InsightReading {
-    std::optional<PressureFigures> SystemPressure;  // /proc/pressure/memory
-    std::optional<PressureFigures> GroupPressure;   // the program's own group, unified hierarchy only
-    std::string GroupPath;                          // that group as /proc/self/cgroup names it; empty without one
-    std::optional<ZramFigures> Zram;                // empty when no zram device is a swap device
+    std::optional<PressureFigures> SystemPressure; // /proc/pressure/memory
+    std::optional<PressureFigures> GroupPressure;  // the program's own group, unified hierarchy only
+    std::string GroupPath;                         // that group as /proc/self/cgroup names it; empty without one
+    std::optional<ZramFigures> Zram;               // empty when no zram device is a swap device
 };
 
 // Where those figures come from. The program reads /proc and /sys; tests

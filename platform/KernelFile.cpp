@@ -14,10 +14,7 @@ KeptFile::~KeptFile()
     Close();
 }
 
-KeptFile::KeptFile(KeptFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1))
-{
-}
+KeptFile::KeptFile(KeptFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 KeptFile& KeptFile::operator=(KeptFile&& other) noexcept
 {

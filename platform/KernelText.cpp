@@ -8,7 +8,7 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-}  // namespace
+} // namespace
 
 std::string_view TakeUntil(std::string_view& text, char sep)
 {

@@ -265,8 +265,8 @@ std::optional<ExecCommand> LinuxProcessLauncher::DefaultWebBrowser() const
     return runnable(ExecCommand{{"x-www-browser"}, {}, {}, {}});
 }
 
-LaunchOutcome LinuxProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args,
-                                          int waitMs, Report report)
+LaunchOutcome LinuxProcessLauncher::Start(const std::string& program, const std::vector<std::string>& args, int waitMs,
+                                          Report report)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -291,11 +291,12 @@ LaunchOutcome LinuxProcessLauncher::Start(const std::string& program, const std:
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
-    const bool prepared = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0
+    const bool prepared =
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0
         && posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0
-        && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0
-        && posix_spawnattr_setsigmask(&attributes, &none) == 0
-        && posix_spawnattr_setsigdefault(&attributes, &all) == 0;
+        && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)
+               == 0
+        && posix_spawnattr_setsigmask(&attributes, &none) == 0 && posix_spawnattr_setsigdefault(&attributes, &all) == 0;
     pid_t child = -1;
     // The exec's own failure (a missing or unrunnable file) comes back here.
     const int error = prepared ? posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ) : -1;
@@ -314,7 +315,8 @@ LaunchOutcome LinuxProcessLauncher::Start(const std::string& program, const std:
             return;
         LaunchOutcome outcome = LaunchOutcome::Running;
         if (ended == child && std::chrono::steady_clock::now() - started <= std::chrono::milliseconds(waitMs))
-            outcome = (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? LaunchOutcome::Succeeded : LaunchOutcome::Failed;
+            outcome = (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? LaunchOutcome::Succeeded
+                                                                      : LaunchOutcome::Failed;
         mailbox->Deliver([report, outcome] { report(outcome); });
     };
     // The waiting thread takes no signal: they stay with the threads that

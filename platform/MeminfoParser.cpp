@@ -96,7 +96,7 @@ size_t KeyIndex(std::string_view name)
     return kKeyCount;
 }
 
-}  // namespace
+} // namespace
 
 MeminfoFields ParseMeminfo(std::string_view text)
 {

@@ -6,13 +6,13 @@
 
 // Byte counts of one reading. 64-bit throughout: machines have more than 4 GiB.
 struct MemoryStatus {
-    uint64_t AvailPhys = 0;  // what programs can still get without swapping
+    uint64_t AvailPhys = 0; // what programs can still get without swapping
     uint64_t TotalPhys = 0;
 };
 
 struct SwapStatus {
     uint64_t Total = 0;
-    uint64_t InUse = 0;  // never more than Total
+    uint64_t InUse = 0; // never more than Total
 };
 
 // zswap, the compressed cache in front of the swap devices: Stored is what
@@ -25,8 +25,8 @@ struct ZswapFigures {
 
 struct MemoryReading {
     MemoryStatus Mem;
-    std::optional<SwapStatus> Swap;  // empty when the swap figures could not be read
-    std::optional<ZswapFigures> Zswap;  // empty when /proc/meminfo has no zswap lines
+    std::optional<SwapStatus> Swap;    // empty when the swap figures could not be read
+    std::optional<ZswapFigures> Zswap; // empty when /proc/meminfo has no zswap lines
     // Mem.TotalPhys is a control group's limit (below the machine's memory)
     // and Mem.AvailPhys the room under it.
     bool GroupLimited = false;

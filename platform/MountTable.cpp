@@ -31,8 +31,8 @@ std::string Unescape(std::string_view text)
 bool IsSlowFileSystem(const std::string& type)
 {
     static constexpr std::array<std::string_view, 18> network = {
-        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs",
-        "lustre", "davfs", "coda", "fuse", "autofs", "iso9660", "udf", "sshfs"};
+        "nfs",       "nfs4",   "cifs",  "smb3", "smbfs", "ncpfs",  "afs",     "9p",  "ceph",
+        "glusterfs", "lustre", "davfs", "coda", "fuse",  "autofs", "iso9660", "udf", "sshfs"};
     if (std::find(network.begin(), network.end(), type) != network.end())
         return true;
     // fuse.sshfs, fuse.rclone, fuse.gvfsd-fuse...: a user-space file system

@@ -194,7 +194,7 @@ bool HasSubFolder(const std::string& realFolder, const Reach& reach)
             uncertain.emplace_back(entry->d_name);
     }
     for (const std::string& name : uncertain) {
-        dirent probe {};
+        dirent probe{};
         probe.d_type = DT_UNKNOWN;
         if (name.size() >= sizeof probe.d_name)
             continue;

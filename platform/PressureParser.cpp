@@ -77,7 +77,7 @@ std::optional<PressureAverages> ParseAverages(std::string_view line)
     return averages;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<PressureFigures> ParsePressure(std::string_view text)
 {

@@ -21,7 +21,7 @@ constexpr size_t kMaxMountinfoSize = 16 * 1024 * 1024;
 // not come and go, but a file may fail once (a device being set up).
 constexpr unsigned kRetryInterval = 8;
 
-}  // namespace
+} // namespace
 
 std::optional<std::string_view> ProcInsightSource::SparseFile::Read(std::vector<char>& buffer)
 {
@@ -46,17 +46,14 @@ void ProcInsightSource::SparseFile::Reset(std::string path)
     wait_ = 0;
 }
 
-ProcInsightSource::ProcInsightSource()
-    : ProcInsightSource(CgroupRoots{})
-{
-}
+ProcInsightSource::ProcInsightSource() : ProcInsightSource(CgroupRoots{}) {}
 
 ProcInsightSource::ProcInsightSource(CgroupRoots roots)
-    : roots_(std::move(roots))
-    , buffer_(kBufferSize)
-    , systemPressure_(roots_.Proc + "/pressure/memory")
-    , swaps_(roots_.Proc + "/swaps")
-    , selfCgroupPath_(roots_.Proc + "/self/cgroup")
+    : roots_(std::move(roots)),
+      buffer_(kBufferSize),
+      systemPressure_(roots_.Proc + "/pressure/memory"),
+      swaps_(roots_.Proc + "/swaps"),
+      selfCgroupPath_(roots_.Proc + "/self/cgroup")
 {
     listed_.reserve(kMaxZramSwaps);
     zram_.reserve(kMaxZramSwaps);

@@ -75,8 +75,8 @@ private:
     bool membershipRead_ = false;
     unsigned readingsSinceCheck_ = 0;
     std::string groupPath_;
-    SparseFile groupPressure_;  // no path when the group has no folder in sight
+    SparseFile groupPressure_; // no path when the group has no folder in sight
 
-    std::vector<unsigned> listed_;  // scratch for each reading of /proc/swaps
+    std::vector<unsigned> listed_; // scratch for each reading of /proc/swaps
     std::vector<ZramDevice> zram_;
 };

@@ -25,7 +25,7 @@ MemoryStatus MemoryFromSysinfo()
     MemoryStatus status;
     struct sysinfo info {};
     if (::sysinfo(&info) != 0)
-        return status;  // Only fails on a bad pointer; zeros beat an exception.
+        return status; // Only fails on a bad pointer; zeros beat an exception.
 
     const uint64_t unit = info.mem_unit != 0 ? info.mem_unit : 1;
     status.TotalPhys = SaturatingMul(info.totalram, unit);
@@ -34,21 +34,14 @@ MemoryStatus MemoryFromSysinfo()
     return status;
 }
 
-}  // namespace
+} // namespace
 
-ProcMemorySource::ProcMemorySource()
-    : ProcMemorySource("/proc/meminfo", CgroupRoots{})
-{
-}
+ProcMemorySource::ProcMemorySource() : ProcMemorySource("/proc/meminfo", CgroupRoots{}) {}
 
-ProcMemorySource::ProcMemorySource(std::string meminfoPath)
-    : path_(std::move(meminfoPath))
-{
-}
+ProcMemorySource::ProcMemorySource(std::string meminfoPath) : path_(std::move(meminfoPath)) {}
 
 ProcMemorySource::ProcMemorySource(std::string meminfoPath, CgroupRoots roots)
-    : path_(std::move(meminfoPath))
-    , limits_(std::make_unique<CgroupMemoryLimits>(std::move(roots)))
+    : path_(std::move(meminfoPath)), limits_(std::make_unique<CgroupMemoryLimits>(std::move(roots)))
 {
 }
 

@@ -10,10 +10,10 @@
 
 // How a started program fared.
 enum class LaunchOutcome {
-    NotStarted,  // the program could not be run at all
-    Running,     // it started; it had not ended within the time its caller cared about
-    Succeeded,   // it ended with exit status 0 within that time
-    Failed,      // it ended otherwise within that time
+    NotStarted, // the program could not be run at all
+    Running,    // it started; it had not ended within the time its caller cared about
+    Succeeded,  // it ended with exit status 0 within that time
+    Failed,     // it ended otherwise within that time
 };
 
 // Finding and starting other programs. The program passes the real one;
@@ -43,6 +43,6 @@ public:
     // never waits for it. With report, report is told later, when the program
     // has ended: Succeeded or Failed when it ended within waitMs of its start,
     // Running when it ended after that.
-    virtual LaunchOutcome Start(const std::string& program, const std::vector<std::string>& args,
-                                int waitMs = 0, Report report = {}) = 0;
+    virtual LaunchOutcome Start(const std::string& program, const std::vector<std::string>& args, int waitMs = 0,
+                                Report report = {}) = 0;
 };

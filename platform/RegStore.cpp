@@ -112,8 +112,7 @@ LockResult TakeLock(const std::filesystem::path& file, int operation, std::chron
 LockResult TakeStoreLock(const std::filesystem::path& file, int operation, std::atomic<bool>& stuck,
                          FileDescriptor& lock)
 {
-    const LockResult result =
-        TakeLock(file, operation, stuck ? std::chrono::milliseconds(0) : kLockWait, lock);
+    const LockResult result = TakeLock(file, operation, stuck ? std::chrono::milliseconds(0) : kLockWait, lock);
     stuck = result == LockResult::Busy;
     return result;
 }
@@ -121,7 +120,7 @@ LockResult TakeStoreLock(const std::filesystem::path& file, int operation, std::
 // What ReadFile found at the path.
 struct FileState {
     bool exists = false;
-    bool readOnly = false;  // no write permission bit for anyone
+    bool readOnly = false; // no write permission bit for anyone
 };
 
 // A missing file reads as empty text; false only when the file is there but
@@ -154,7 +153,7 @@ bool ReadFile(const std::filesystem::path& file, std::string& text, FileState& s
     return true;
 }
 
-}  // namespace
+} // namespace
 
 RegStore::RegStore(std::filesystem::path file) : file_(std::move(file)) {}
 
@@ -225,8 +224,7 @@ bool RegStore::Update(const std::function<void(RegTree&)>& change)
         // sees either the whole old file or the whole new one. The settings
         // are the user's own, so the file stays private whatever the umask,
         // and a link at its path is replaced like any old file.
-        const bool written = WriteFileAtomically(file_.native(), tree.Serialize(),
-                                                 {.mode = 0600, .replaceLink = true});
+        const bool written = WriteFileAtomically(file_.native(), tree.Serialize(), {.mode = 0600, .replaceLink = true});
         if (!written && keepAside)
             ::rename(aside.c_str(), file_.c_str());
         return written;

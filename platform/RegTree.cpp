@@ -135,12 +135,23 @@ std::optional<std::string> ReadQuoted(std::string_view s, size_t& pos)
             if (++i == s.size())
                 return std::nullopt;
             switch (s[i]) {
-            case '\\': c = '\\'; break;
-            case '"': c = '"'; break;
-            case 'n': c = '\n'; break;
-            case 'r': c = '\r'; break;
-            case '0': c = '\0'; break;
-            default: return std::nullopt;
+            case '\\':
+                c = '\\';
+                break;
+            case '"':
+                c = '"';
+                break;
+            case 'n':
+                c = '\n';
+                break;
+            case 'r':
+                c = '\r';
+                break;
+            case '0':
+                c = '\0';
+                break;
+            default:
+                return std::nullopt;
             }
         }
         out += c;
@@ -153,12 +164,23 @@ void WriteQuoted(std::string& out, std::string_view s)
     out += '"';
     for (const char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\0': out += "\\0"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        default:
+            out += c;
         }
     }
     out += '"';
@@ -188,8 +210,8 @@ std::optional<std::vector<uint8_t>> ParseHexBytes(std::string_view list)
     size_t start = 0;
     while (true) {
         const size_t comma = list.find(',', start);
-        const std::string_view item =
-            Trim(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        const std::string_view item = Trim(
+            list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (item.empty() || item.size() > 2)
             return std::nullopt;
         int byte = 0;
@@ -265,7 +287,7 @@ std::optional<std::string> ParseSectionHeader(std::string_view line)
     if (line.size() < 2 || line.back() != ']' || line[1] == '-')
         return std::nullopt;
     auto path = NormalizePath(line.substr(1, line.size() - 2));
-    if (!path || path->front() == '-')  // would be written as a deletion
+    if (!path || path->front() == '-') // would be written as a deletion
         return std::nullopt;
     return path;
 }
@@ -369,7 +391,7 @@ std::string Verbatim(std::string_view lines)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 bool RegTree::HasHeader(std::string_view text)
 {
@@ -519,8 +541,7 @@ bool RegTree::KeyExists(std::string_view key) const
     if (IsRoot(*path))
         return true;
     // A file may hold only a deep section; its parents exist all the same.
-    return std::any_of(sections_.begin(), sections_.end(),
-                       [&](const Section& s) { return IsWithin(s.path, *path); });
+    return std::any_of(sections_.begin(), sections_.end(), [&](const Section& s) { return IsWithin(s.path, *path); });
 }
 
 void RegTree::CreateKey(std::string_view key)

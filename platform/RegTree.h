@@ -20,8 +20,8 @@ public:
     struct Value {
         Type type = Type::Dword;
         uint32_t dword = 0;
-        std::string text;            // String
-        std::vector<uint8_t> bytes;  // Binary
+        std::string text;           // String
+        std::vector<uint8_t> bytes; // Binary
     };
 
     // Reads REGEDIT4 text; never throws. Lines and sections it does not
@@ -35,8 +35,8 @@ public:
     std::string Serialize() const;
 
     bool KeyExists(std::string_view key) const;
-    void CreateKey(std::string_view key);   // creates missing parents too
-    void DeleteKey(std::string_view key);   // the key, its values and every sub-key
+    void CreateKey(std::string_view key); // creates missing parents too
+    void DeleteKey(std::string_view key); // the key, its values and every sub-key
 
     const Value* Find(std::string_view key, std::string_view name) const;
     // Each setter creates the key when it is missing.
@@ -52,24 +52,24 @@ public:
 
 private:
     struct Entry {
-        std::string name;  // empty for the key's default value, written as @
+        std::string name; // empty for the key's default value, written as @
         Value value;
         // Lines not understood, as they were (CR LF between lines); such an
         // entry has no name or value and is only written back.
         std::string verbatim;
     };
     struct Section {
-        std::string path;  // with its root: "HKEY_CURRENT_USER\\Software\\KORVAL"
+        std::string path; // with its root: "HKEY_CURRENT_USER\\Software\\KORVAL"
         std::vector<Entry> entries;
         // A section whose header was not understood, or the lines before the
         // first header: it names no key and holds only verbatim entries.
         bool opaque = false;
-        std::string header;  // the opaque section's header line; empty before the first header
+        std::string header; // the opaque section's header line; empty before the first header
     };
 
     std::optional<size_t> IndexOf(std::string_view path) const;
     size_t EnsureSection(const std::string& path);
     Value* Slot(std::string_view key, std::string_view name);
 
-    std::vector<Section> sections_;  // in file order; a new key goes after its parent's sub-keys
+    std::vector<Section> sections_; // in file order; a new key goes after its parent's sub-keys
 };

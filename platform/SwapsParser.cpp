@@ -29,7 +29,7 @@ std::optional<unsigned> ZramNumber(std::string_view name)
     return static_cast<unsigned>(*number);
 }
 
-}  // namespace
+} // namespace
 
 void ParseZramSwaps(std::string_view text, std::vector<unsigned>& devices)
 {

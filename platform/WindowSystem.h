@@ -7,10 +7,10 @@
 // Where a window stands as the X server has it, in device pixels (the X
 // server knows nothing of the toolkit's scaling).
 struct FramePlace {
-    int ClientX = 0;    // the client area's top-left on the root window
+    int ClientX = 0; // the client area's top-left on the root window
     int ClientY = 0;
-    int FrameLeft = 0;  // how far the window manager's frame reaches left of
-    int FrameTop = 0;   // and above the client area
+    int FrameLeft = 0; // how far the window manager's frame reaches left of
+    int FrameTop = 0;  // and above the client area
 };
 
 // What the monitor asks of the window manager beyond what the toolkit offers.

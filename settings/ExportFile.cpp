@@ -30,12 +30,11 @@ constexpr size_t kMaxReadBytes = 64 * 1024;
 
 // The flags in file order; version 1 has all but the last.
 constexpr std::array<bool TCustomSet::*, 7> kFlags = {
-    &TCustomSet::InsideDesktop, &TCustomSet::MOExpDiffe, &TCustomSet::RegularUpdate,
-    &TCustomSet::SDR,           &TCustomSet::StayOnTop,  &TCustomSet::UnTaskBar,
-    &TCustomSet::UseNN,
+    &TCustomSet::InsideDesktop, &TCustomSet::MOExpDiffe, &TCustomSet::RegularUpdate, &TCustomSet::SDR,
+    &TCustomSet::StayOnTop,     &TCustomSet::UnTaskBar,  &TCustomSet::UseNN,
 };
-constexpr std::array<int32_t TCustomSet::*, 3> kIntegers = {
-    &TCustomSet::BaseWinStyle, &TCustomSet::Unit, &TCustomSet::UpdateInterval};
+constexpr std::array<int32_t TCustomSet::*, 3> kIntegers = {&TCustomSet::BaseWinStyle, &TCustomSet::Unit,
+                                                            &TCustomSet::UpdateInterval};
 
 void ShowWarning(const std::string& text)
 {

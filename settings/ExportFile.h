@@ -44,10 +44,10 @@ std::string SettingText(const TCustomSet& set);
 std::vector<std::string> SplitSettingLines(std::string_view text, size_t maxLines = SIZE_MAX);
 
 enum class SettingTextResult {
-    Read,          // a known signature and all of its value lines
-    BadValue,      // a value line missing or not an integer; earlier fields taken
-    Empty,         // no line at all
-    NotSettings,   // the first line is neither signature
+    Read,        // a known signature and all of its value lines
+    BadValue,    // a value line missing or not an integer; earlier fields taken
+    Empty,       // no line at all
+    NotSettings, // the first line is neither signature
 };
 
 // Reads the bytes of an export file into set; shows nothing. ImportSetting is

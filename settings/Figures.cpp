@@ -61,5 +61,5 @@ std::string TitleWithFigures(const MemoryStatus& mem, int32_t unit)
 {
     const uint64_t d = static_cast<uint64_t>(UnitDivisor(unit));
     return FormatFigure(mem.AvailPhys / d) + "／" + FormatFigure(mem.TotalPhys / d) + UnitLabel(unit) + " - "
-        + std::string(lit::Title);
+           + std::string(lit::Title);
 }

@@ -13,8 +13,8 @@
 // 1024 raised to the unit (0 "B", 1 "KB", 2 "MB"); a unit outside the table
 // counts as the default.
 int64_t UnitDivisor(int32_t unit);
-std::string UnitLabel(int32_t unit);     // "[KB]"
-std::string UnitNameOf(int32_t unit);    // "KB"
+std::string UnitLabel(int32_t unit);  // "[KB]"
+std::string UnitNameOf(int32_t unit); // "KB"
 
 int64_t ScaledDifference(uint64_t now, uint64_t previous, int64_t divisor);
 

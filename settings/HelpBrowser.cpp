@@ -35,7 +35,8 @@ std::string Failure(const std::string& firstLine, const std::string& what)
 
 HelpEnvironment ProgramHelpEnvironment(ProcessLauncher& launcher, std::string programFolder)
 {
-    return HelpEnvironment{launcher, std::move(programFolder),
+    return HelpEnvironment{launcher,
+                           std::move(programFolder),
                            {std::begin(lit::LineageBrowsers), std::end(lit::LineageBrowsers)},
                            std::string(lit::UrlOpener)};
 }
@@ -130,8 +131,10 @@ bool ShowHelp(const HelpEnvironment& env, const std::string& FileName, const std
             // command is run, so that a browser behind a wrapper (env,
             // flatpak run) gets the page too.
             const std::string page = std::filesystem::absolute(Path).lexically_normal().string();
-            const std::optional<std::vector<std::string>> line = ExpandExecCommand(Browser, FileUrl(page) + suffix, page);
-            if (line && env.launcher.Start(line->front(), {line->begin() + 1, line->end()}) != LaunchOutcome::NotStarted)
+            const std::optional<std::vector<std::string>> line = ExpandExecCommand(Browser, FileUrl(page) + suffix,
+                                                                                   page);
+            if (line
+                && env.launcher.Start(line->front(), {line->begin() + 1, line->end()}) != LaunchOutcome::NotStarted)
                 return true;
         }
     } catch (const std::exception&) {

@@ -35,15 +35,12 @@ bool ReadSequence(const RegTree& tree, TWindowState& window, TExitState& exitSta
     exitState.EHFolder = *folder;
 
     return integer(lit::PrefKey, "BaseWinStyle", [&](int32_t v) { set.BaseWinStyle = v; })
-        && flag("MOExpDiffe", set.MOExpDiffe)
-        && flag("StayOnTop", set.StayOnTop)
-        && flag("InsideDesktop", set.InsideDesktop)
-        && flag("UnTaskBar", set.UnTaskBar)
-        && integer(lit::PrefKey, "Unit", [&](int32_t v) { set.Unit = v; })
-        && flag("RegularUpdate", set.RegularUpdate)
-        && integer(lit::PrefKey, "UpdateInterval", [&](int32_t v) { set.UpdateInterval = v; })
-        && flag("UseNN", set.UseNN)
-        && flag("SDR", set.SDR);
+           && flag("MOExpDiffe", set.MOExpDiffe) && flag("StayOnTop", set.StayOnTop)
+           && flag("InsideDesktop", set.InsideDesktop) && flag("UnTaskBar", set.UnTaskBar)
+           && integer(lit::PrefKey, "Unit", [&](int32_t v) { set.Unit = v; })
+           && flag("RegularUpdate", set.RegularUpdate)
+           && integer(lit::PrefKey, "UpdateInterval", [&](int32_t v) { set.UpdateInterval = v; })
+           && flag("UseNN", set.UseNN) && flag("SDR", set.SDR);
 }
 
 } // namespace
@@ -55,7 +52,7 @@ bool ReadStoredSetting(RegStore& store, TWindowState& window, TExitState& exitSt
     // A store that has both already is only read: no write at every start.
     const auto exitStateRead = [](const RegTree& t) {
         return t.ReadInteger(lit::ExitStateKey, "MWLeft") && t.ReadInteger(lit::ExitStateKey, "MWTop")
-            && t.ReadInteger(lit::ExitStateKey, "Minimized") && t.ReadString(lit::ExitStateKey, "EHFolder");
+               && t.ReadInteger(lit::ExitStateKey, "Minimized") && t.ReadString(lit::ExitStateKey, "EHFolder");
     };
     RegTree tree = store.Load();
     if (!tree.KeyExists(lit::ExitStateKey) || (exitStateRead(tree) && !tree.KeyExists(lit::PrefKey))) {
@@ -72,8 +69,8 @@ bool ReadStoredSetting(RegStore& store, TWindowState& window, TExitState& exitSt
     return complete;
 }
 
-void SaveSetting(RegStore& store, int32_t left, int32_t top, bool minimized,
-                 const TExitState& exitState, const TCustomSet& set)
+void SaveSetting(RegStore& store, int32_t left, int32_t top, bool minimized, const TExitState& exitState,
+                 const TCustomSet& set)
 {
     store.Update([&](RegTree& t) {
         const std::string_view ex = lit::ExitStateKey;

@@ -11,7 +11,7 @@ class RegStore;
 
 // The window's place and state as they are kept between runs.
 struct TWindowState {
-    std::optional<int32_t> Left;  // empty: not stored, keep the designed position
+    std::optional<int32_t> Left; // empty: not stored, keep the designed position
     std::optional<int32_t> Top;
     bool Minimized = false;
 };
@@ -23,8 +23,8 @@ struct TWindowState {
 bool ReadStoredSetting(RegStore& store, TWindowState& window, TExitState& exitState, TCustomSet& set);
 
 // Writes the fourteen values back; flags as 0 or 1. Errors are ignored.
-void SaveSetting(RegStore& store, int32_t left, int32_t top, bool minimized,
-                 const TExitState& exitState, const TCustomSet& set);
+void SaveSetting(RegStore& store, int32_t left, int32_t top, bool minimized, const TExitState& exitState,
+                 const TCustomSet& set);
 
 // Removes the program's key with everything under it.
 void DeleteRegKey(RegStore& store);

@@ -47,11 +47,11 @@ using TLayoutTable = std::array<TLayoutInfo, kWinStyleCount>;
 // created. The window fills this from its real widgets, so the table follows
 // the form wherever it has been scaled for the screen.
 struct TDesignGeometry {
-    int32_t OuterHeight = 0;         // window height, frame and caption included
-    int32_t OuterWidth = 0;          // window width, frame included
+    int32_t OuterHeight = 0;                             // window height, frame and caption included
+    int32_t OuterWidth = 0;                              // window width, frame included
     std::array<TPoint, TLayoutInfo::ControlCount> Pos{}; // panel-relative Left/Top
-    int32_t BevelSepTop = 0;         // the separator above the buttons
-    int32_t ImageMemDiffeHeight = 0; // its Top is Pos[ImageMemDiffe].y
+    int32_t BevelSepTop = 0;                             // the separator above the buttons
+    int32_t ImageMemDiffeHeight = 0;                     // its Top is Pos[ImageMemDiffe].y
     int32_t ImageMemWidth = 0;
 };
 

@@ -58,7 +58,8 @@ int CreateTemporary(const std::string& target, mode_t createMode, std::string& t
     // A short name of its own, not one made from the target's: a target name
     // near the length limit leaves no room for more.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = folder + "/.pelorin-" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
+        tempName = folder + "/.pelorin-" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1))
+                   + ".tmp";
         const int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (fd >= 0 || errno != EEXIST)
             return fd;

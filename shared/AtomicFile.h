@@ -24,5 +24,4 @@ struct AtomicWriteOptions {
 // which no folder reader for a kind of file takes up half-written. A file
 // nobody may write is refused (EACCES), for root too. Written as root, the new
 // file keeps the old one's owner and group.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         const AtomicWriteOptions& options = {});
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options = {});

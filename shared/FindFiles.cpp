@@ -41,8 +41,8 @@ EntryKind KindOf(DIR* dir, const dirent* entry)
 
 // Searches folder (a folder part as written in the pattern, empty for the
 // current folder) for namePart, then its sub-folders when asked.
-void SearchFolder(const std::string& folder, const std::string& namePart, StringList& list,
-                  bool subFolders, VisitedFolders& visited)
+void SearchFolder(const std::string& folder, const std::string& namePart, StringList& list, bool subFolders,
+                  VisitedFolders& visited)
 {
     const std::string path = folder.empty() ? std::string(".") : folder;
     DirStream dir(path);

@@ -5,7 +5,7 @@
 
 namespace {
 MessageBoxHandler* g_handler = nullptr;
-}
+} // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler* handler)
 {

@@ -88,6 +88,6 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern)
         return true;
     // A final ".*" also matches a name without an extension, as a directory
     // search does: "*.*" is every entry, "readme.*" finds readme.
-    return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*"
-           && name.find('.') == std::string_view::npos && MatchesExactly(name, pattern.substr(0, pattern.size() - 2));
+    return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos
+           && MatchesExactly(name, pattern.substr(0, pattern.size() - 2));
 }

@@ -7,5 +7,5 @@
 // absolute path, else the default below the home folder. A relative value is
 // ignored, as those rules require; without an absolute home folder the result
 // is empty and the caller reads or writes nothing there.
-std::filesystem::path XdgConfigHome();  // $XDG_CONFIG_HOME, else ~/.config
-std::filesystem::path XdgDataHome();    // $XDG_DATA_HOME, else ~/.local/share
+std::filesystem::path XdgConfigHome(); // $XDG_CONFIG_HOME, else ~/.config
+std::filesystem::path XdgDataHome();   // $XDG_DATA_HOME, else ~/.local/share

@@ -10,8 +10,8 @@
 // The window the trend looks back over, and what it needs to say anything.
 inline constexpr int64_t kTrendWindowMs = 120'000;
 inline constexpr int kTrendMinSamples = 4;
-inline constexpr int64_t kTrendMinSpanMs = 60'000;    // the samples must cover half the window
-inline constexpr int64_t kTrendMaxAgeMs = 30'000;     // and the newest be this recent
+inline constexpr int64_t kTrendMinSpanMs = 60'000; // the samples must cover half the window
+inline constexpr int64_t kTrendMaxAgeMs = 30'000;  // and the newest be this recent
 // A fall is steady when the fitted line explains most of the movement
 // (coefficient of determination at least this) and it is not negligible.
 inline constexpr double kSteadyMinFit = 0.8;

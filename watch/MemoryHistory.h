@@ -52,5 +52,5 @@ private:
     std::array<HistorySample, kCapacity> slots_{};
     std::size_t first_ = 0;
     std::size_t size_ = 0;
-    int64_t newestSlotStartMs_ = 0;  // time of the first sample the newest slot took
+    int64_t newestSlotStartMs_ = 0; // time of the first sample the newest slot took
 };

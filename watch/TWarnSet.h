@@ -7,10 +7,10 @@
 // their own and not in the export file. The member initialisers are the
 // defaults; everything else that needs a default reads them here.
 struct TWarnSet {
-    bool Warning = true;              // notify when memory runs low
-    int32_t FreeThreshold = 10;       // percent of the total free memory
-    int32_t PressureThreshold = 10;   // percent "full" pressure over 10 s
-    bool Card = true;                 // the history card on hover
+    bool Warning = true;            // notify when memory runs low
+    int32_t FreeThreshold = 10;     // percent of the total free memory
+    int32_t PressureThreshold = 10; // percent "full" pressure over 10 s
+    bool Card = true;               // the history card on hover
 
     bool operator==(const TWarnSet&) const = default;
 };

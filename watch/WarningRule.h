@@ -9,8 +9,8 @@
 
 // Why the warning fires; both can hold at once.
 struct WarnCause {
-    bool LowMemory = false;     // free memory below the free threshold
-    bool HighPressure = false;  // "full" pressure avg10 above the pressure threshold
+    bool LowMemory = false;    // free memory below the free threshold
+    bool HighPressure = false; // "full" pressure avg10 above the pressure threshold
 
     bool operator==(const WarnCause&) const = default;
 };

@@ -33,8 +33,8 @@ std::string Percent(double value)
 
 std::string PressureText(const PressureFigures& figures)
 {
-    return "some " + OneDecimal(figures.Some.Avg10) + "/" + OneDecimal(figures.Some.Avg60) + " %、full " +
-           OneDecimal(figures.Full.Avg10) + "/" + OneDecimal(figures.Full.Avg60) + " %（10秒/60秒）";
+    return "some " + OneDecimal(figures.Some.Avg10) + "/" + OneDecimal(figures.Some.Avg60) + " %、full "
+           + OneDecimal(figures.Full.Avg10) + "/" + OneDecimal(figures.Full.Avg60) + " %（10秒/60秒）";
 }
 
 std::string FreeOfTotal(uint64_t free, uint64_t total)
@@ -58,7 +58,7 @@ std::string FormatBytes(uint64_t bytes)
         // for the largest counts, the remainder times ten never does.
         const uint64_t tenths = (bytes / divisor) * 10 + ((bytes % divisor) * 10 + divisor / 2) / divisor;
         if (tenths >= 10240 && unit + 1 < kUnits.size()) {
-            ++unit;  // 1023.95 KiB rounds to 1.0 MiB, not 1024.0 KiB
+            ++unit; // 1023.95 KiB rounds to 1.0 MiB, not 1024.0 KiB
             continue;
         }
         return Tenths(static_cast<int64_t>(tenths)) + " " + std::string(kUnits[unit]);
@@ -117,8 +117,8 @@ std::optional<WatchRow> ZramRow(const InsightReading& insight)
     if (!insight.Zram)
         return std::nullopt;
     const ZramFigures& zram = *insight.Zram;
-    std::string text = "格納 " + FormatBytes(zram.Stored) + "、圧縮後 " + FormatBytes(zram.Compressed) + "、RAM " +
-                       FormatBytes(zram.RamUsed);
+    std::string text = "格納 " + FormatBytes(zram.Stored) + "、圧縮後 " + FormatBytes(zram.Compressed) + "、RAM "
+                       + FormatBytes(zram.RamUsed);
     if (zram.Compressed > 0)
         text += "（" + OneDecimal(static_cast<double>(zram.Stored) / static_cast<double>(zram.Compressed)) + " 倍）";
     return WatchRow{"zram", text};
@@ -129,7 +129,8 @@ std::optional<WatchRow> ZswapRow(const MemoryReading& memory)
     // Kernels built with zswap list its lines even while it is switched off.
     if (!memory.Zswap || (memory.Zswap->Stored == 0 && memory.Zswap->RamUsed == 0))
         return std::nullopt;
-    return WatchRow{"zswap", "格納 " + FormatBytes(memory.Zswap->Stored) + "、RAM " + FormatBytes(memory.Zswap->RamUsed)};
+    return WatchRow{"zswap",
+                    "格納 " + FormatBytes(memory.Zswap->Stored) + "、RAM " + FormatBytes(memory.Zswap->RamUsed)};
 }
 
 std::optional<WatchRow> SystemPressureRow(const InsightReading& insight)
@@ -165,37 +166,36 @@ std::vector<WatchRow> CardRows(const MemoryReading& memory, const InsightReading
                                const std::optional<TrendEstimate>& trend)
 {
     std::vector<WatchRow> rows;
-    for (const std::optional<WatchRow>& row : {MemoryRow(memory), SwapRow(memory), FreeMeaningRow(memory, insight),
-                                         ZramRow(insight), ZswapRow(memory), SystemPressureRow(insight),
-                                         GroupPressureRow(insight), TrendRow(trend), ExhaustionRow(trend)}) {
+    for (const std::optional<WatchRow>& row :
+         {MemoryRow(memory), SwapRow(memory), FreeMeaningRow(memory, insight), ZramRow(insight), ZswapRow(memory),
+          SystemPressureRow(insight), GroupPressureRow(insight), TrendRow(trend), ExhaustionRow(trend)}) {
         if (row)
             rows.push_back(*row);
     }
     return rows;
 }
 
-NotificationText WarningNotification(const WarnCause& cause, const MemoryReading& memory,
-                                     const InsightReading& insight, std::optional<double> fullAvg10,
-                                     const TWarnSet& set)
+NotificationText WarningNotification(const WarnCause& cause, const MemoryReading& memory, const InsightReading& insight,
+                                     std::optional<double> fullAvg10, const TWarnSet& set)
 {
     NotificationText text;
     text.Summary = cause.LowMemory ? "メモリが残りわずかです" : "メモリ圧迫が続いています";
     std::string body;
     if (cause.LowMemory && memory.Mem.TotalPhys > 0) {
         // Shown cut to a tenth, not rounded, so a figure below the threshold never reads as the threshold.
-        const double percent = 100.0 * static_cast<double>(memory.Mem.AvailPhys) /
-                               static_cast<double>(memory.Mem.TotalPhys);
+        const double percent = 100.0 * static_cast<double>(memory.Mem.AvailPhys)
+                               / static_cast<double>(memory.Mem.TotalPhys);
         if (memory.GroupLimited)
             body += insight.GroupPath.empty() ? "グループの" : "グループ " + insight.GroupPath + " の";
-        body += FreeOfTotal(memory.Mem.AvailPhys, memory.Mem.TotalPhys) + "（" +
-                Tenths(static_cast<int64_t>(std::floor(percent * 10))) + " %、しきい値 " +
-                std::to_string(set.FreeThreshold) + " %）";
+        body += FreeOfTotal(memory.Mem.AvailPhys, memory.Mem.TotalPhys) + "（"
+                + Tenths(static_cast<int64_t>(std::floor(percent * 10))) + " %、しきい値 "
+                + std::to_string(set.FreeThreshold) + " %）";
     }
     if (cause.HighPressure && fullAvg10) {
         if (!body.empty())
             body += "\n";
-        body += "full 圧迫 " + Percent(*fullAvg10) + "（10秒平均、しきい値 " + std::to_string(set.PressureThreshold) +
-                " %）";
+        body += "full 圧迫 " + Percent(*fullAvg10) + "（10秒平均、しきい値 " + std::to_string(set.PressureThreshold)
+                + " %）";
     }
     text.Body = body;
     return text;

@@ -38,7 +38,7 @@ std::string FormatTimeAhead(int64_t seconds);
 
 // "空き 12.3 GiB ／ 23.5 GiB"
 std::optional<WatchRow> MemoryRow(const MemoryReading& memory);
-std::optional<WatchRow> SwapRow(const MemoryReading& memory);  // none without swap
+std::optional<WatchRow> SwapRow(const MemoryReading& memory); // none without swap
 // What "free" means: available memory, or the room under the group's limit.
 std::optional<WatchRow> FreeMeaningRow(const MemoryReading& memory, const InsightReading& insight);
 std::optional<WatchRow> ZramRow(const InsightReading& insight);
@@ -54,6 +54,5 @@ std::vector<WatchRow> CardRows(const MemoryReading& memory, const InsightReading
 
 // The warning's notification: what fired and the figures behind it.
 // fullAvg10 is the pressure the rule saw.
-NotificationText WarningNotification(const WarnCause& cause, const MemoryReading& memory,
-                                     const InsightReading& insight, std::optional<double> fullAvg10,
-                                     const TWarnSet& set);
+NotificationText WarningNotification(const WarnCause& cause, const MemoryReading& memory, const InsightReading& insight,
+                                     std::optional<double> fullAvg10, const TWarnSet& set);

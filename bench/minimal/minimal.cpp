@@ -21,9 +21,8 @@ int main(int argc, char* argv[])
     const int interval = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
     QTimer timer;
     timer.setInterval(interval > 0 ? interval : 60 * 1000);
-    QObject::connect(&timer, &QTimer::timeout, &label, [&label] {
-        label.setText(QDateTime::currentDateTime().toString(Qt::ISODate));
-    });
+    QObject::connect(&timer, &QTimer::timeout, &label,
+                     [&label] { label.setText(QDateTime::currentDateTime().toString(Qt::ISODate)); });
     timer.start();
 
     label.show();

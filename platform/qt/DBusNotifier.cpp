@@ -54,8 +54,7 @@ void DBusNotifier::Show(const std::string& appName, const std::string& summary, 
     QDBusConnection bus = ConnectSessionBus();
     connected_ = true;
     if (!bus.isConnected()) {
-        const QString why = bus.lastError().isValid() ? bus.lastError().message()
-                                                      : QStringLiteral("no session bus");
+        const QString why = bus.lastError().isValid() ? bus.lastError().message() : QStringLiteral("no session bus");
         ReportFailure(why);
         // A later Show tries again: the bus may have come up since.
         QDBusConnection::disconnectFromBus(kConnection);

@@ -15,11 +15,12 @@ constexpr const char* kProportionalDesign = "MS UI Gothic";
 
 // The design face first, then in order of likeness to it: the IPA faces
 // share the metrics of the Gothic faces the forms were drawn with.
-const char* const kProportionalCandidates[] = {kProportionalDesign, "IPAPGothic",   "Noto Sans CJK JP",
-                                               "Source Han Sans JP", "VL PGothic",  "TakaoPGothic",
+const char* const kProportionalCandidates[] = {kProportionalDesign,  "IPAPGothic", "Noto Sans CJK JP",
+                                               "Source Han Sans JP", "VL PGothic", "TakaoPGothic",
                                                "IPAexGothic"};
-const char* const kFixedPitchCandidates[] = {kFixedPitchDesign, "MS Gothic",   "IPAGothic",      "Noto Sans Mono CJK JP",
-                                             "VL Gothic",       "TakaoGothic", "Source Han Mono"};
+const char* const kFixedPitchCandidates[] = {kFixedPitchDesign,       "MS Gothic", "IPAGothic",
+                                             "Noto Sans Mono CJK JP", "VL Gothic", "TakaoGothic",
+                                             "Source Han Mono"};
 
 // Whether fontconfig knows a face of the family: one query by name, answered
 // from fontconfig's cache. Asking Qt instead (its family list, hasFamily)

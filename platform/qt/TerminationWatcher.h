@@ -23,8 +23,7 @@ public:
     // The handler must outlive this object. Throws std::system_error when the
     // socket pair or a handler cannot be set up, std::logic_error when another
     // watcher is alive.
-    explicit TerminationWatcher(SessionEndHandler& handler, std::function<void()> quit = {},
-                                QObject* parent = nullptr);
+    explicit TerminationWatcher(SessionEndHandler& handler, std::function<void()> quit = {}, QObject* parent = nullptr);
     ~TerminationWatcher() override;
     TerminationWatcher(const TerminationWatcher&) = delete;
     TerminationWatcher& operator=(const TerminationWatcher&) = delete;

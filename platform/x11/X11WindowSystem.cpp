@@ -10,7 +10,7 @@
 namespace {
 constexpr uint32_t kNetWmStateRemove = 0;
 constexpr uint32_t kNetWmStateAdd = 1;
-constexpr uint32_t kSourcePager = 2;  // a request on the user's behalf, as a pager sends it
+constexpr uint32_t kSourcePager = 2; // a request on the user's behalf, as a pager sends it
 constexpr int kServerTimeWaitMs = 1000;
 
 // The X server's time now, learnt from the property change it reports back.
@@ -85,8 +85,7 @@ void X11WindowSystem::SendToRoot(uint32_t window, uint32_t type, const uint32_t 
     event.type = type;
     for (int i = 0; i < 5; ++i)
         event.data.data32[i] = data[i];
-    xcb_send_event(connection_, 0, root_,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection_);
 }
@@ -159,8 +158,7 @@ std::optional<FramePlace> X11WindowSystem::FramePosition(uint32_t window)
         return std::nullopt;
     const int64_t left = int64_t{place.ClientX} - place.FrameLeft;
     const int64_t top = int64_t{place.ClientY} - place.FrameTop;
-    if (frame->x > left || frame->y > top
-        || frame->x + frame->width < left + place.FrameLeft + client->width + right
+    if (frame->x > left || frame->y > top || frame->x + frame->width < left + place.FrameLeft + client->width + right
         || frame->y + frame->height < top + place.FrameTop + client->height + bottom)
         return std::nullopt;
     return place;
@@ -186,7 +184,8 @@ uint32_t X11WindowSystem::TopLevel(uint32_t window) const
 std::optional<X11WindowSystem::Box> X11WindowSystem::Geometry(uint32_t window) const
 {
     // The outer box, border included, on the window's parent.
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window),
+                                                                nullptr);
     if (!geometry)
         return std::nullopt;
     Box box{geometry->x, geometry->y, int64_t{geometry->width} + 2 * geometry->border_width,

@@ -133,8 +133,7 @@ const SmLibrary* Sm()
 // One property a message: simple, and the manager sees each as it arrives.
 void SetProperty(SmcConn connection, const char* name, const char* type, std::vector<SmPropValue> values)
 {
-    SmProp property{const_cast<char*>(name), const_cast<char*>(type), static_cast<int>(values.size()),
-                    values.data()};
+    SmProp property{const_cast<char*>(name), const_cast<char*>(type), static_cast<int>(values.size()), values.data()};
     SmProp* list[] = {&property};
     Sm()->SetProperties(connection, 1, list);
 }
@@ -254,15 +253,15 @@ void XsmpClient::Open(const std::string& address)
     callbacks.save_complete.client_data = this;
     callbacks.shutdown_cancelled.callback = &Callbacks::ShutdownCancelled;
     callbacks.shutdown_cancelled.client_data = this;
-    const unsigned long mask =
-        SmcSaveYourselfProcMask | SmcDieProcMask | SmcSaveCompleteProcMask | SmcShutdownCancelledProcMask;
+    const unsigned long mask = SmcSaveYourselfProcMask | SmcDieProcMask | SmcSaveCompleteProcMask
+                               | SmcShutdownCancelledProcMask;
 
-    std::string ids = address;  // libSM wants a writable string
+    std::string ids = address; // libSM wants a writable string
     char* clientId = nullptr;
     char error[256] = {};
     SigpipeHold hold;
     connection_ = sm->OpenConnection(ids.data(), nullptr, SmProtoMajor, SmProtoMinor, mask, &callbacks, nullptr,
-                                    &clientId, sizeof error, error);
+                                     &clientId, sizeof error, error);
     if (!connection_) {
         error_ = error[0] ? error : "cannot connect to the session manager";
         qWarning("Session management unavailable: %s", error_.c_str());
@@ -274,7 +273,7 @@ void XsmpClient::Open(const std::string& address)
     SetProperties();
 
     const int socket = sm->ConnectionNumber(sm->GetIceConnection(connection_));
-    fcntl(socket, F_SETFD, FD_CLOEXEC);  // no started program keeps it
+    fcntl(socket, F_SETFD, FD_CLOEXEC); // no started program keeps it
     notifier_ = new QSocketNotifier(socket, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &XsmpClient::OnReadable);
 }

@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 namespace {
-volatile sig_atomic_t want = 0;  // 1 free, 2 take
+volatile sig_atomic_t want = 0; // 1 free, 2 take
 
-void OnSignal(int signal) { want = signal == SIGUSR1 ? 1 : 2; }
+void OnSignal(int signal)
+{
+    want = signal == SIGUSR1 ? 1 : 2;
+}
 
 void* Take(size_t bytes)
 {

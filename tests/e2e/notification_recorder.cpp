@@ -26,11 +26,15 @@ public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout)
     {
-        Q_UNUSED(appName) Q_UNUSED(replacesId) Q_UNUSED(appIcon) Q_UNUSED(actions) Q_UNUSED(timeout)
+        Q_UNUSED(appName)
+        Q_UNUSED(replacesId)
+        Q_UNUSED(appIcon)
+        Q_UNUSED(actions)
+        Q_UNUSED(timeout)
         const QVariant urgency = hints.value(QStringLiteral("urgency"));
         QString line = urgency.isValid() ? QString::number(urgency.toUInt()) : QStringLiteral("-");
-        line += QLatin1Char('\t') + summary + QLatin1Char('\t') + QString(body).replace(QLatin1Char('\n'), QStringLiteral("\\n"))
-                + QLatin1Char('\n');
+        line += QLatin1Char('\t') + summary + QLatin1Char('\t')
+                + QString(body).replace(QLatin1Char('\n'), QStringLiteral("\\n")) + QLatin1Char('\n');
         QFile file(path_);
         if (file.open(QIODevice::Append | QIODevice::WriteOnly)) {
             file.write(line.toUtf8());

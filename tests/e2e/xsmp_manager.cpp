@@ -82,8 +82,7 @@ bool SameUser(IceConn ice)
 {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return getsockopt(IceConnectionNumber(ice), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-           peer.uid == getuid();
+    return getsockopt(IceConnectionNumber(ice), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
 // libICE ends the process on an I/O error unless told otherwise; a client
@@ -187,10 +186,10 @@ Status NewClient(SmsConn sms, SmPointer, unsigned long* mask, SmsCallbacks* call
         return 0;
     }
     client->sms = sms;
-    *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
-            SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
-            SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |
-            SmsGetPropertiesProcMask;
+    *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask
+            | SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask
+            | SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask
+            | SmsGetPropertiesProcMask;
     *callbacks = SmsCallbacks{};
     callbacks->register_client = {RegisterClient, client};
     callbacks->interact_request = {InteractRequest, client};
@@ -227,7 +226,7 @@ void Process(Client& client)
 {
     const IceProcessMessagesStatus status = IceProcessMessages(client.ice, nullptr, nullptr);
     if (status == IceProcessMessagesConnectionClosed) {
-        client.gone = true;  // libICE freed it after CloseConnection
+        client.gone = true; // libICE freed it after CloseConnection
         return;
     }
     const IceConnectStatus connect = IceConnectionStatus(client.ice);
@@ -339,9 +338,8 @@ bool RunCommand(const std::string& command)
                     SmsSaveComplete(client->sms);
             }
             if (command == "shutdown")
-                finished = PumpUntil(deadline, [&clients] {
-                    return std::none_of(clients.begin(), clients.end(), StillHere);
-                });
+                finished = PumpUntil(deadline,
+                                     [&clients] { return std::none_of(clients.begin(), clients.end(), StillHere); });
         }
     } else if (command == "clients") {
         std::cout << "done clients " << clients.size() << std::endl;

@@ -18,7 +18,7 @@ public:
         Report report;
     };
 
-    std::map<std::string, std::string> onPath;  // name -> full path
+    std::map<std::string, std::string> onPath;    // name -> full path
     std::string defaultBrowser;                   // its program; none when empty
     std::vector<std::string> defaultBrowserWords; // the words of its Exec after the program
     LaunchOutcome outcome = LaunchOutcome::Running;

@@ -27,9 +27,9 @@ std::string Kb(uint64_t bytes)
 
 std::string Meminfo(uint64_t total, uint64_t avail, uint64_t swapTotal, uint64_t swapFree)
 {
-    return "MemTotal:       " + Kb(total) + "\nMemFree:         1000 kB\nMemAvailable:   " + Kb(avail) +
-           "\nBuffers:          100 kB\nCached:          2000 kB\nSwapTotal:      " + Kb(swapTotal) +
-           "\nSwapFree:       " + Kb(swapFree) + "\n";
+    return "MemTotal:       " + Kb(total) + "\nMemFree:         1000 kB\nMemAvailable:   " + Kb(avail)
+           + "\nBuffers:          100 kB\nCached:          2000 kB\nSwapTotal:      " + Kb(swapTotal)
+           + "\nSwapFree:       " + Kb(swapFree) + "\n";
 }
 
 // A 16 GiB machine with 12 GiB available and 6 of 8 GiB swap free.
@@ -49,11 +49,10 @@ const std::string kScope = kUserSlice + "/session-2.scope";
 
 // The legacy memory controller beside an empty unified mount, as older
 // distributions and some virtual machines have it.
-constexpr const char* kHybridMounts =
-    "31 22 0:28 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
-    "32 31 0:29 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
-    "35 31 0:32 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n"
-    "41 31 0:38 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
+constexpr const char* kHybridMounts = "31 22 0:28 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
+                                      "32 31 0:29 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+                                      "35 31 0:32 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n"
+                                      "41 31 0:38 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
 constexpr const char* kLegacyGroup = "5:memory:/apps/editor\n1:cpu:/\n0::/\n";
 const std::string kMem = "sys/fs/cgroup/memory";
 constexpr const char* kLegacyUnlimited = "9223372036854771712\n";
@@ -62,8 +61,8 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 
 std::string Stat(uint64_t inactiveFile)
 {
-    return "anon 1000\nfile 2000\nactive_anon 10\ninactive_anon 20\nactive_file 30\ninactive_file " +
-           std::to_string(inactiveFile) + "\nunevictable 0\n";
+    return "anon 1000\nfile 2000\nactive_anon 10\ninactive_anon 20\nactive_file 30\ninactive_file "
+           + std::to_string(inactiveFile) + "\nunevictable 0\n";
 }
 
 std::string Figure(uint64_t bytes)
@@ -93,8 +92,10 @@ Files Join(std::vector<Files> parts)
 // The three systemd levels with no limit anywhere; the root has no memory.max.
 Files UnlimitedPath()
 {
-    return Join({UnifiedGroup(kSlice, "max\n", 3 * GiB, 0), UnifiedGroup(kUserSlice, "max\n", 3 * GiB, 0),
-                 UnifiedGroup(kScope, "max\n", 1 * GiB, 0), {{std::string(kCg) + "/cgroup.procs", "1\n"}}});
+    return Join({UnifiedGroup(kSlice, "max\n", 3 * GiB, 0),
+                 UnifiedGroup(kUserSlice, "max\n", 3 * GiB, 0),
+                 UnifiedGroup(kScope, "max\n", 1 * GiB, 0),
+                 {{std::string(kCg) + "/cgroup.procs", "1\n"}}});
 }
 
 // Later entries for the same file replace earlier ones.
@@ -116,9 +117,9 @@ Files With(Files base, const Files& changes)
 
 std::string LegacyStat(uint64_t hierLimit, uint64_t hierMemsw, uint64_t totalInactive)
 {
-    return "cache 0\nrss 0\ninactive_file 7\nhierarchical_memory_limit " + std::to_string(hierLimit) +
-           "\nhierarchical_memsw_limit " + std::to_string(hierMemsw) + "\ntotal_rss 0\ntotal_inactive_file " +
-           std::to_string(totalInactive) + "\n";
+    return "cache 0\nrss 0\ninactive_file 7\nhierarchical_memory_limit " + std::to_string(hierLimit)
+           + "\nhierarchical_memsw_limit " + std::to_string(hierMemsw) + "\ntotal_rss 0\ntotal_inactive_file "
+           + std::to_string(totalInactive) + "\n";
 }
 
 Files LegacyGroup(const std::string& dir, uint64_t limit, uint64_t usage, uint64_t memswLimit, uint64_t memswUsage,
@@ -180,8 +181,8 @@ std::vector<CgroupCase> CgroupCases()
          With(unlimited, UnifiedGroup(kUserSlice, "max\n", 0, 0, Figure(2 * GiB), 512 * MiB)),
          Reading(12 * GiB, 16 * GiB, SwapStatus{2 * GiB, 512 * MiB})},
         // The group may swap 4 GiB but the machine has only 1 GiB free.
-        {"SwapRoomHeldToMachineFreeSwap", Meminfo(16 * GiB, 12 * GiB, 8 * GiB, 1 * GiB), kUnifiedMounts,
-         kSessionGroup, With(unlimited, UnifiedGroup(kScope, "max\n", 0, 0, Figure(4 * GiB), 0)),
+        {"SwapRoomHeldToMachineFreeSwap", Meminfo(16 * GiB, 12 * GiB, 8 * GiB, 1 * GiB), kUnifiedMounts, kSessionGroup,
+         With(unlimited, UnifiedGroup(kScope, "max\n", 0, 0, Figure(4 * GiB), 0)),
          Reading(12 * GiB, 16 * GiB, SwapStatus{4 * GiB, 3 * GiB})},
         {"UsageAboveLimitLeavesNothing", kMachine, kUnifiedMounts, kSessionGroup,
          With(unlimited, UnifiedGroup(kScope, Figure(1 * GiB), 1200 * MiB, 10 * MiB)),
@@ -190,8 +191,8 @@ std::vector<CgroupCase> CgroupCases()
          With(unlimited, UnifiedGroup(kScope, Figure(8 * GiB), 0, 0)),
          Reading(2 * GiB, 8 * GiB, SwapStatus{8 * GiB, 2 * GiB})},
         // Figures past 32 bits everywhere: a 6 TiB machine, a 5 TiB + 3 byte limit.
-        {"FiguresBeyond32Bits", Meminfo(6 * 1024 * GiB, 6 * 1024 * GiB, 8 * 1024 * GiB, 8 * 1024 * GiB),
-         kUnifiedMounts, kSessionGroup,
+        {"FiguresBeyond32Bits", Meminfo(6 * 1024 * GiB, 6 * 1024 * GiB, 8 * 1024 * GiB, 8 * 1024 * GiB), kUnifiedMounts,
+         kSessionGroup,
          With(unlimited, UnifiedGroup(kScope, Figure(5 * 1024 * GiB + 3), 4 * 1024 * GiB, 512 * GiB,
                                       Figure(6 * 1024 * GiB), 5 * GiB)),
          Reading(1536 * GiB + 3, 5 * 1024 * GiB + 3, SwapStatus{6 * 1024 * GiB, 5 * GiB})},
@@ -210,15 +211,14 @@ std::vector<CgroupCase> CgroupCases()
         {"LegacyRootNotRead", kMachine, kHybridMounts, kLegacyGroup,
          Join({{{kMem + "/cgroup.sane_behavior", "0\n"}, {kMem + "/memory.limit_in_bytes", "garbage\n"}},
                LegacyGroup(kMem + "/apps", kLegacyMax, 0, kLegacyMax, 0, LegacyStat(kLegacyMax, kLegacyMax, 0)),
-               LegacyGroup(kMem + "/apps/editor", 2 * GiB, 1 * GiB, kLegacyMax, 1 * GiB, LegacyStat(2 * GiB, kLegacyMax, 0))}),
+               LegacyGroup(kMem + "/apps/editor", 2 * GiB, 1 * GiB, kLegacyMax, 1 * GiB,
+                           LegacyStat(2 * GiB, kLegacyMax, 0))}),
          Reading(1 * GiB, 2 * GiB, SwapStatus{8 * GiB, 2 * GiB})},
         // A container sees only its own group; the limit sits on a group
         // above it and shows only as the hierarchical limit.
         {"LegacyHierarchicalLimitFromHiddenParent", kMachine,
-         "40 31 0:32 /docker/abc /sys/fs/cgroup/memory ro,nosuid - cgroup cgroup rw,memory\n",
-         "9:memory:/docker/abc\n",
-         LegacyGroup(kMem, kLegacyMax, 1 * GiB, kLegacyMax, 1280 * MiB,
-                     LegacyStat(2 * GiB, 3 * GiB, 100 * MiB)),
+         "40 31 0:32 /docker/abc /sys/fs/cgroup/memory ro,nosuid - cgroup cgroup rw,memory\n", "9:memory:/docker/abc\n",
+         LegacyGroup(kMem, kLegacyMax, 1 * GiB, kLegacyMax, 1280 * MiB, LegacyStat(2 * GiB, 3 * GiB, 100 * MiB)),
          Reading(1124 * MiB, 2 * GiB, SwapStatus{1 * GiB, 256 * MiB})},
         // A container's view: its group's folder bound over the whole
         // hierarchy at the same point. The bound mount, listed last, is the
@@ -242,10 +242,10 @@ std::vector<CgroupCase> CgroupCases()
         // Without swap accounting the memsw files are absent: the machine's swap.
         {"LegacyWithoutSwapAccounting", kMachine, kHybridMounts, kLegacyGroup,
          [] {
-             Files files = Join({LegacyGroup(kMem, kLegacyMax, 5 * GiB, 0, 0, LegacyStat(kLegacyMax, kLegacyMax, 0)),
-                                 LegacyGroup(kMem + "/apps", kLegacyMax, 0, 0, 0, LegacyStat(kLegacyMax, 0, 0)),
-                                 LegacyGroup(kMem + "/apps/editor", 2 * GiB, 1 * GiB, 0, 0,
-                                             LegacyStat(2 * GiB, 0, 0))});
+             Files files = Join(
+                 {LegacyGroup(kMem, kLegacyMax, 5 * GiB, 0, 0, LegacyStat(kLegacyMax, kLegacyMax, 0)),
+                  LegacyGroup(kMem + "/apps", kLegacyMax, 0, 0, 0, LegacyStat(kLegacyMax, 0, 0)),
+                  LegacyGroup(kMem + "/apps/editor", 2 * GiB, 1 * GiB, 0, 0, LegacyStat(2 * GiB, 0, 0))});
              std::erase_if(files, [](const auto& f) { return f.first.find("memsw") != std::string::npos; });
              return files;
          }(),
@@ -259,21 +259,19 @@ std::vector<CgroupCase> CgroupCases()
                           {kScope + "/memory.stat", Stat(0) + std::string(70000, '#')}}),
          kMachineReading},
         {"MalformedMemoryStat", kMachine, kUnifiedMounts, kSessionGroup,
-         With(unlimited, {{kScope + "/memory.max", Figure(1 * GiB)},
-                          {kScope + "/memory.stat", "anon 5\ninactive_file 12x\n"}}),
+         With(unlimited,
+              {{kScope + "/memory.max", Figure(1 * GiB)}, {kScope + "/memory.stat", "anon 5\ninactive_file 12x\n"}}),
          kMachineReading},
         {"MemoryStatWithoutInactiveFile", kMachine, kUnifiedMounts, kSessionGroup,
          With(unlimited, {{kScope + "/memory.max", Figure(1 * GiB)}, {kScope + "/memory.stat", "anon 5\n"}}),
          kMachineReading},
-        {"MalformedLimit", kMachine, kUnifiedMounts, kSessionGroup,
-         With(unlimited, {{kScope + "/memory.max", "1G\n"}}), kMachineReading},
-        {"GroupPathDoesNotExist", kMachine, kUnifiedMounts, "0::/user.slice/gone.scope\n", unlimited,
+        {"MalformedLimit", kMachine, kUnifiedMounts, kSessionGroup, With(unlimited, {{kScope + "/memory.max", "1G\n"}}),
          kMachineReading},
+        {"GroupPathDoesNotExist", kMachine, kUnifiedMounts, "0::/user.slice/gone.scope\n", unlimited, kMachineReading},
         {"NoCgroupMount", kMachine, "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/root rw\n", kSessionGroup,
          With(unlimited, {{kScope + "/memory.max", Figure(1 * GiB)}}), kMachineReading},
-        {"MountShowsAnotherSubtree", kMachine,
-         "30 23 0:26 /system.slice /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n", kSessionGroup,
-         With(unlimited, {{kScope + "/memory.max", Figure(1 * GiB)}}), kMachineReading},
+        {"MountShowsAnotherSubtree", kMachine, "30 23 0:26 /system.slice /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+         kSessionGroup, With(unlimited, {{kScope + "/memory.max", Figure(1 * GiB)}}), kMachineReading},
         // The file holding the usage is gone while the limit is there.
         {"UsageMissingUnderALimit", kMachine, kUnifiedMounts, kSessionGroup,
          [&] {
@@ -295,7 +293,10 @@ public:
         for (const auto& [path, text] : c.files)
             dir_.Write(path, text);
     }
-    ProcMemorySource Source() const { return ProcMemorySource(dir_ / "proc/meminfo", CgroupRoots{dir_ / "proc", dir_.Path()}); }
+    ProcMemorySource Source() const
+    {
+        return ProcMemorySource(dir_ / "proc/meminfo", CgroupRoots{dir_ / "proc", dir_.Path()});
+    }
     const ScratchDir& Dir() const { return dir_; }
 
 private:
@@ -337,7 +338,10 @@ INSTANTIATE_TEST_SUITE_P(CgroupTrees, CgroupReading, ::testing::ValuesIn(CgroupC
 TEST(CgroupReadingOverTime, FollowsChangesMovesAndRecoveries)
 {
     CgroupTree tree;
-    tree.Write({"", kMachine, kUnifiedMounts, kSessionGroup,
+    tree.Write({"",
+                kMachine,
+                kUnifiedMounts,
+                kSessionGroup,
                 Join({UnlimitedPath(), UnifiedGroup(kCg + std::string("/other.scope"), Figure(3 * GiB), 0, 0)}),
                 {}});
     const ScratchDir& dir = tree.Dir();
@@ -368,8 +372,8 @@ TEST(CgroupParser, MembershipKeepsOnlyPlainPaths)
     EXPECT_EQ(m.Memory, "/b/c");
     EXPECT_EQ(m.Unified, "/d");
 
-    for (const char* text : {"0::/a/../b\n", "0::relative\n", "0::/a//b\n", "0::/a/./b\n", "x::/a\n", "0:/a\n",
-                             "0::/a/\n", "0::\n"}) {
+    for (const char* text :
+         {"0::/a/../b\n", "0::relative\n", "0::/a//b\n", "0::/a/./b\n", "x::/a\n", "0:/a\n", "0::/a/\n", "0::\n"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ParseProcCgroup(text).Unified.has_value());
     }
@@ -450,4 +454,4 @@ TEST(CgroupParser, ValuesAndStat)
     EXPECT_EQ(stat.HierarchicalMemswLimit, std::nullopt);
 }
 
-}  // namespace
+} // namespace

@@ -18,11 +18,11 @@ struct CmdLineCase {
     std::vector<std::string> messages;
 };
 
-constexpr CmdLineResult kNone {};
-constexpr CmdLineResult kMin {.Minimize = true};
-constexpr CmdLineResult kQuit {.QuitOnShow = true};
-constexpr CmdLineResult kClear {.ClearRegistry = true};
-constexpr CmdLineResult kDelete {.DeleteShortcut = true};
+constexpr CmdLineResult kNone{};
+constexpr CmdLineResult kMin{.Minimize = true};
+constexpr CmdLineResult kQuit{.QuitOnShow = true};
+constexpr CmdLineResult kClear{.ClearRegistry = true};
+constexpr CmdLineResult kDelete{.DeleteShortcut = true};
 
 const std::string kLongDelete = "/SD" + std::string(9997, 'x');
 const std::string kLongUnknown = "/M" + std::string(9998, 'x');
@@ -60,9 +60,12 @@ std::vector<CmdLineCase> Cases()
         {"JapaneseOption", {"/メモリ"}, kNone, {kUnknown + "/メモリ"}},
         {"JapaneseNoPrefix", {"ｍ"}, kNone, {kBadForm + "ｍ"}},
         {"JapaneseAfterKey", {"-sdペロリン"}, kDelete, {}},
-        {"AllFourOptions", {"/M", "/Q", "/RC", "/SDR"},
-         {.Minimize = true, .QuitOnShow = true, .ClearRegistry = true, .DeleteShortcut = true}, {}},
-        {"OneMessagePerBadArgumentInOrder", {"x", "/M", "/MIN", "/=", "-q", "/Z"},
+        {"AllFourOptions",
+         {"/M", "/Q", "/RC", "/SDR"},
+         {.Minimize = true, .QuitOnShow = true, .ClearRegistry = true, .DeleteShortcut = true},
+         {}},
+        {"OneMessagePerBadArgumentInOrder",
+         {"x", "/M", "/MIN", "/=", "-q", "/Z"},
          {.Minimize = true, .QuitOnShow = true},
          {kBadForm + "x", kUnknown + "/MIN", kBadForm + "/=", kUnknown + "/Z"}},
         {"RepeatedOption", {"/M", "-m"}, kMin, {}},
@@ -88,8 +91,6 @@ TEST_P(CmdLineTest, FlagsAndMessages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, CmdLineTest, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<CmdLineCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<CmdLineCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -73,24 +73,18 @@ TEST_P(QuoteExecArgumentTest, WrittenForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, QuoteExecArgumentTest,
-    testing::Values(
-        QuoteCase {"PlainPath", "/usr/bin/pelorin", "/usr/bin/pelorin"},
-        QuoteCase {"Option", "/SDR", "/SDR"},
-        QuoteCase {"Empty", "", R"("")"},
-        QuoteCase {"Space", "/opt/my apps/pelorin", R"("/opt/my apps/pelorin")"},
-        QuoteCase {"Tab", "/a\tb", R"("/a\tb")"},
-        QuoteCase {"Newline", "/a\nb", R"("/a\nb")"},
-        QuoteCase {"DoubleQuote", R"(/a"b)", R"("/a\\"b")"},
-        QuoteCase {"SingleQuote", "/it's", R"("/it's")"},
-        QuoteCase {"Backslash", R"(/a\b)", R"("/a\\\\b")"},
-        QuoteCase {"Dollar", "/a$HOME", R"("/a\\$HOME")"},
-        QuoteCase {"Backtick", "/a`b", R"("/a\\`b")"},
-        QuoteCase {"ShellCharacters", "/a;b&c|d", R"("/a;b&c|d")"},
-        QuoteCase {"Tilde", "~/pelorin", R"("~/pelorin")"},
-        QuoteCase {"PercentUnquoted", "/a%b", "/a%%b"},
-        QuoteCase {"PercentQuoted", "/a %u", R"("/a %%u")"},
-        QuoteCase {"Japanese", "/home/利用者/ペロリン", "/home/利用者/ペロリン"},
-        QuoteCase {"JapaneseWithSpace", "/home/利用者/ペロ リン", R"("/home/利用者/ペロ リン")"}),
+    testing::Values(QuoteCase{"PlainPath", "/usr/bin/pelorin", "/usr/bin/pelorin"}, QuoteCase{"Option", "/SDR", "/SDR"},
+                    QuoteCase{"Empty", "", R"("")"},
+                    QuoteCase{"Space", "/opt/my apps/pelorin", R"("/opt/my apps/pelorin")"},
+                    QuoteCase{"Tab", "/a\tb", R"("/a\tb")"}, QuoteCase{"Newline", "/a\nb", R"("/a\nb")"},
+                    QuoteCase{"DoubleQuote", R"(/a"b)", R"("/a\\"b")"}, QuoteCase{"SingleQuote", "/it's", R"("/it's")"},
+                    QuoteCase{"Backslash", R"(/a\b)", R"("/a\\\\b")"}, QuoteCase{"Dollar", "/a$HOME", R"("/a\\$HOME")"},
+                    QuoteCase{"Backtick", "/a`b", R"("/a\\`b")"},
+                    QuoteCase{"ShellCharacters", "/a;b&c|d", R"("/a;b&c|d")"},
+                    QuoteCase{"Tilde", "~/pelorin", R"("~/pelorin")"}, QuoteCase{"PercentUnquoted", "/a%b", "/a%%b"},
+                    QuoteCase{"PercentQuoted", "/a %u", R"("/a %%u")"},
+                    QuoteCase{"Japanese", "/home/利用者/ペロリン", "/home/利用者/ペロリン"},
+                    QuoteCase{"JapaneseWithSpace", "/home/利用者/ペロ リン", R"("/home/利用者/ペロ リン")"}),
     [](const testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.name); });
 
 class DesktopEntryTest : public testing::Test {
@@ -105,34 +99,30 @@ struct ContentCase {
     std::string execTail;
 };
 
-class DesktopEntryContentTest : public DesktopEntryTest,
-                                public testing::WithParamInterface<ContentCase> {};
+class DesktopEntryContentTest : public DesktopEntryTest, public testing::WithParamInterface<ContentCase> {};
 
 TEST_P(DesktopEntryContentTest, WholeFile)
 {
     const std::string program = "/home/user/my apps/pelorin";
-    ASSERT_TRUE(WriteShortcut(Entry(), program, GetParam().arguments, "ペロリン",
-                              program + "へのｼｮｰﾄｶｯﾄ"));
+    ASSERT_TRUE(WriteShortcut(Entry(), program, GetParam().arguments, "ペロリン", program + "へのｼｮｰﾄｶｯﾄ"));
 
-    EXPECT_EQ(ReadFile(Entry()),
-              "[Desktop Entry]\n"
-              "Type=Application\n"
-              "Name=ペロリン\n"
-              "Comment=/home/user/my apps/pelorinへのｼｮｰﾄｶｯﾄ\n"
-              "Exec=\"/home/user/my apps/pelorin\""
-                  + GetParam().execTail + "\n");
+    EXPECT_EQ(ReadFile(Entry()), "[Desktop Entry]\n"
+                                 "Type=Application\n"
+                                 "Name=ペロリン\n"
+                                 "Comment=/home/user/my apps/pelorinへのｼｮｰﾄｶｯﾄ\n"
+                                 "Exec=\"/home/user/my apps/pelorin\""
+                                     + GetParam().execTail + "\n");
     struct stat st {};
     ASSERT_EQ(::stat(Entry().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, DesktopEntryContentTest,
-    testing::Values(ContentCase {"Shown", " /SDR ", " /SDR"},
-                    ContentCase {"Minimised", " /SDR /M ", " /SDR /M"},
-                    ContentCase {"ExtraBlanks", "  /SDR \t /M", " /SDR /M"},
-                    ContentCase {"NoArguments", "", ""}),
-    [](const testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, DesktopEntryContentTest,
+                         testing::Values(ContentCase{"Shown", " /SDR ", " /SDR"},
+                                         ContentCase{"Minimised", " /SDR /M ", " /SDR /M"},
+                                         ContentCase{"ExtraBlanks", "  /SDR \t /M", " /SDR /M"},
+                                         ContentCase{"NoArguments", "", ""}),
+                         [](const testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopEntryTest, NameAndCommentUseStringEscapes)
 {
@@ -147,9 +137,8 @@ TEST_F(DesktopEntryTest, OverwriteReplacesWholeEntryAndLeavesNoTemporaryFile)
     ASSERT_TRUE(WriteShortcut(Entry(), "/old/program/path", " /SDR /M ", longName, longName));
     ASSERT_TRUE(WriteShortcut(Entry(), "/p", " /SDR ", "ペロリン", "c"));
 
-    EXPECT_EQ(ReadFile(Entry()),
-              "[Desktop Entry]\nType=Application\nName=ペロリン\nComment=c\nExec=/p /SDR\n");
-    EXPECT_EQ(Entries(Entry().parent_path()), std::vector<std::string> {"ペロリンSDR.desktop"});
+    EXPECT_EQ(ReadFile(Entry()), "[Desktop Entry]\nType=Application\nName=ペロリン\nComment=c\nExec=/p /SDR\n");
+    EXPECT_EQ(Entries(Entry().parent_path()), std::vector<std::string>{"ペロリンSDR.desktop"});
 }
 
 TEST_F(DesktopEntryTest, CreatesMissingFoldersPrivateWhateverTheUmask)
@@ -192,7 +181,7 @@ TEST_F(DesktopEntryTest, FolderBlockedByRegularFileFails)
     std::ofstream(blocker) << "keep";
 
     EXPECT_FALSE(WriteShortcut(blocker / "autostart" / "x.desktop", "/p", " /SDR ", "n", "c"));
-    EXPECT_EQ(Entries(temp_.Path()), std::vector<std::string> {"config"});
+    EXPECT_EQ(Entries(temp_.Path()), std::vector<std::string>{"config"});
     EXPECT_EQ(ReadFile(blocker), "keep");
 }
 
@@ -203,7 +192,7 @@ TEST_F(DesktopEntryTest, FailedRenameRemovesTemporaryFile)
     fs::create_directories(Entry());
 
     EXPECT_FALSE(WriteShortcut(Entry(), "/p", " /SDR ", "n", "c"));
-    EXPECT_EQ(Entries(Entry().parent_path()), std::vector<std::string> {"ペロリンSDR.desktop"});
+    EXPECT_EQ(Entries(Entry().parent_path()), std::vector<std::string>{"ペロリンSDR.desktop"});
     EXPECT_TRUE(fs::is_directory(Entry()));
 }
 
@@ -219,8 +208,7 @@ TEST_F(DesktopEntryTest, EntryIsAPlainFileEveryoneCanRead)
         std::function<void()> arrange;
     } cases[] = {
         {"new entry, strict umask", 077, [] {}},
-        {"old private entry",
-         022,
+        {"old private entry", 022,
          [this] {
              std::ofstream(Entry()) << "old";
              fs::permissions(Entry(), fs::perms::owner_read | fs::perms::owner_write);
@@ -245,7 +233,7 @@ TEST_F(DesktopEntryTest, EntryIsAPlainFileEveryoneCanRead)
         EXPECT_EQ(st.st_mode & 07777, 0644u);
         EXPECT_EQ(ReadFile(Entry()), "[Desktop Entry]\nType=Application\nName=n\nComment=c\nExec=/p /SDR\n");
         EXPECT_EQ(ReadFile(elsewhere), "keep");
-        EXPECT_EQ(Entries(Entry().parent_path()), std::vector<std::string> {"ペロリンSDR.desktop"});
+        EXPECT_EQ(Entries(Entry().parent_path()), std::vector<std::string>{"ペロリンSDR.desktop"});
     }
 }
 
@@ -284,8 +272,8 @@ TEST_F(DesktopEntryTest, AnyProgramFolderNameGivesAValidEntryThatGLibStarts)
         std::ofstream(program) << "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > '" << out.string() << "'\n";
         fs::permissions(program, fs::perms::owner_all);
 
-        ASSERT_TRUE(WriteShortcut(Entry(), program.string(), " /SDR /M ", "ペロ\xffリン",
-                                  program.string() + "へのｼｮｰﾄｶｯﾄ"));
+        ASSERT_TRUE(
+            WriteShortcut(Entry(), program.string(), " /SDR /M ", "ペロ\xffリン", program.string() + "へのｼｮｰﾄｶｯﾄ"));
         const auto [status, report] = RunCommand("desktop-file-validate '" + Entry().string() + "'");
         EXPECT_EQ(status, 0) << report;
         EXPECT_EQ(report, "");
@@ -331,13 +319,11 @@ TEST_P(SDRLinkPathTest, FollowsEnvironment)
     EXPECT_EQ(SDRLinkPath(), GetParam().expected / "ペロリンSDR.desktop");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Environment, SDRLinkPathTest,
-    testing::Values(
-        EnvCase {"ConfigHomeSet", "/tmp/cfg", "/home/u", "/tmp/cfg/autostart"},
-        EnvCase {"ConfigHomeUnset", nullptr, "/home/u", "/home/u/.config/autostart"},
-        EnvCase {"ConfigHomeEmpty", "", "/home/u", "/home/u/.config/autostart"},
-        EnvCase {"ConfigHomeRelative", "cfg", "/home/u", "/home/u/.config/autostart"}),
-    [](const testing::TestParamInfo<EnvCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Environment, SDRLinkPathTest,
+                         testing::Values(EnvCase{"ConfigHomeSet", "/tmp/cfg", "/home/u", "/tmp/cfg/autostart"},
+                                         EnvCase{"ConfigHomeUnset", nullptr, "/home/u", "/home/u/.config/autostart"},
+                                         EnvCase{"ConfigHomeEmpty", "", "/home/u", "/home/u/.config/autostart"},
+                                         EnvCase{"ConfigHomeRelative", "cfg", "/home/u", "/home/u/.config/autostart"}),
+                         [](const testing::TestParamInfo<EnvCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,8 +18,8 @@ constexpr int64_t kNow = 10'000'000;
 // A series: free memory in MiB at a time in seconds before now (0 = now),
 // sampled every stepSeconds from firstSecond to lastSecond before now.
 struct Series {
-    int64_t FirstSecond;  // before now, e.g. 120
-    int64_t LastSecond;   // before now, e.g. 0
+    int64_t FirstSecond; // before now, e.g. 120
+    int64_t LastSecond;  // before now, e.g. 0
     int64_t StepSeconds;
     std::function<double(int64_t secondsBefore, int64_t index)> FreeMiB;
     // Readings strictly between these (seconds before now) are missing.
@@ -64,9 +64,9 @@ struct Case {
     std::string Name;
     Series Input;
     bool HasTrend;
-    double SlopeMiB;      // expected MiB per minute, when HasTrend
+    double SlopeMiB; // expected MiB per minute, when HasTrend
     double SlopeTolerance;
-    std::optional<int64_t> Seconds;  // expected time to exhaustion, to within 2 %
+    std::optional<int64_t> Seconds; // expected time to exhaustion, to within 2 %
 };
 
 TEST(EstimateTrend, TableOfSeries)
@@ -76,13 +76,15 @@ TEST(EstimateTrend, TableOfSeries)
         {"steady fall", Every(120, 0, 2, Line(3000, 100)), true, -100, 0.5, 1800},
         {"steady fall, ten-second readings", Every(120, 0, 10, Line(600, 60)), true, -60, 0.5, 600},
         {"noisy fall",
-         Every(120, 0, 2, [](int64_t before, int64_t i) { return 2000 + 200 * static_cast<double>(before) / 60 + Noise(i); }),
+         Every(120, 0, 2,
+               [](int64_t before, int64_t i) { return 2000 + 200 * static_cast<double>(before) / 60 + Noise(i); }),
          true, -200, 15, 600},
-        {"noise without a fall",
-         Every(120, 0, 2, [](int64_t, int64_t i) { return 8000 + Noise(i); }), true, 0, 40, std::nullopt},
+        {"noise without a fall", Every(120, 0, 2, [](int64_t, int64_t i) { return 8000 + Noise(i); }), true, 0, 40,
+         std::nullopt},
         {"rise", Every(120, 0, 2, Line(6000, -150)), true, 150, 0.5, std::nullopt},
         {"one spike down in a flat series",
-         Every(120, 0, 2, [](int64_t before, int64_t) { return before == 60 ? 2000.0 : 8000.0; }), true, 0, 5, std::nullopt},
+         Every(120, 0, 2, [](int64_t before, int64_t) { return before == 60 ? 2000.0 : 8000.0; }), true, 0, 5,
+         std::nullopt},
         {"one step down is not a steady fall",
          Every(120, 0, 2, [](int64_t before, int64_t) { return before > 60 ? 8000.0 : 6000.0; }), true, -1500, 200,
          std::nullopt},
@@ -92,11 +94,11 @@ TEST(EstimateTrend, TableOfSeries)
         {"too short a span", Every(40, 0, 1, Line(3000, 100)), false, 0, 0, std::nullopt},
         {"stale: nothing in the last half minute", Every(120, 40, 2, Line(3000, 100)), false, 0, 0, std::nullopt},
         // Readings missing from the middle leave enough at both ends.
-        {"gap in the middle",
-         {120, 0, 2, Line(3000, 100), 90, 30}, true, -100, 0.5, 1800},
+        {"gap in the middle", {120, 0, 2, Line(3000, 100), 90, 30}, true, -100, 0.5, 1800},
         // Only the last two minutes count: a fall before them does not.
         {"fall before the window, flat within",
-         Every(600, 0, 2, [](int64_t before, int64_t) { return before > 130 ? 8000.0 + static_cast<double>(before) : 8000.0; }),
+         Every(600, 0, 2,
+               [](int64_t before, int64_t) { return before > 130 ? 8000.0 + static_cast<double>(before) : 8000.0; }),
          true, 0, 0.01, std::nullopt},
     };
     for (const Case& c : cases) {

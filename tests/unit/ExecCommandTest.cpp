@@ -31,7 +31,8 @@ TEST(ExecCommandTest, RealBrowserEntries)
         {"Debian firefox-esr", "/usr/lib/firefox-esr/firefox-esr %u", {"/usr/lib/firefox-esr/firefox-esr", kUrl}},
         {"Debian chromium", "/usr/bin/chromium %U", {"/usr/bin/chromium", kUrl}},
         {"Flatpak export",
-         "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=firefox --file-forwarding org.mozilla.firefox @@u %u @@",
+         "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=firefox --file-forwarding org.mozilla.firefox "
+         "@@u %u @@",
          {"/usr/bin/flatpak", "run", "--branch=stable", "--arch=x86_64", "--command=firefox", "--file-forwarding",
           "org.mozilla.firefox", "@@u", kUrl, "@@"}},
         {"snap",
@@ -68,12 +69,15 @@ TEST(ExecCommandTest, QuotingEscapesAndFieldCodes)
         {"%f and %F give the file", "b %f", {"b", kPath}},
         {"%F alone", "b %F", {"b", kPath}},
         {"a code within a word", "b --url=%u", {"b", "--url=" + kUrl}},
-        {"%c and %k", "b --class %c --entry=%k %U", {"b", "--class", "Web Browser", "--entry=/usr/share/applications/b.desktop", kUrl}},
+        {"%c and %k",
+         "b --class %c --entry=%k %U",
+         {"b", "--class", "Web Browser", "--entry=/usr/share/applications/b.desktop", kUrl}},
         {"%i gives the icon option", "b %i %u", {"b", "--icon", "firefox-esr", kUrl}},
         {"old codes give nothing", "b %d %D %n %N %v %m --x%d %u", {"b", "--x", kUrl}},
         {"no code: the URL follows", "/usr/bin/browser --new-window", {"/usr/bin/browser", "--new-window", kUrl}},
         {"markers without flatpak's forwarding", "b @@u %u @@", {"b", kUrl}},
-        {"file markers with forwarding", "flatpak run --file-forwarding app @@ %F @@",
+        {"file markers with forwarding",
+         "flatpak run --file-forwarding app @@ %F @@",
          {"flatpak", "run", "--file-forwarding", "app", "@@", kPath, "@@"}},
     };
     for (const auto& c : cases) {
@@ -90,8 +94,8 @@ TEST(ExecCommandTest, AnIconCodeWithoutAnIconGivesNothing)
 
 TEST(ExecCommandTest, MalformedValuesCannotBeUsed)
 {
-    for (const std::string exec : {"\"/usr/bin/browser %u", "b 'x %u", "b %u\\", "", "   ", "b %x", "b 50%",
-                                   "b %", "%d"}) {
+    for (const std::string exec :
+         {"\"/usr/bin/browser %u", "b 'x %u", "b %u\\", "", "   ", "b %x", "b 50%", "b %", "%d"}) {
         SCOPED_TRACE(exec);
         EXPECT_EQ(LineFor(exec), std::nullopt);
     }

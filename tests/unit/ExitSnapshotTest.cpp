@@ -46,14 +46,13 @@ TEST_P(RestoreEntryDecision, WrittenOnlyWithShutdownRestoreAndKeptSettings)
     EXPECT_EQ(shortcut.calls, c.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RestoreEntryDecision,
-    testing::Values(EntryCase{"off", false, false, false, {}},
-                    EntryCase{"shown", true, false, false, {"write"}},
-                    EntryCase{"minimised", true, true, false, {"write minimized"}},
-                    EntryCase{"clearing", true, false, true, {}},
-                    EntryCase{"off_and_clearing", false, true, true, {}}),
-    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreEntryDecision,
+                         testing::Values(EntryCase{"off", false, false, false, {}},
+                                         EntryCase{"shown", true, false, false, {"write"}},
+                                         EntryCase{"minimised", true, true, false, {"write minimized"}},
+                                         EntryCase{"clearing", true, false, true, {}},
+                                         EntryCase{"off_and_clearing", false, true, true, {}}),
+                         [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 std::string ReadAll(const std::filesystem::path& file)
 {

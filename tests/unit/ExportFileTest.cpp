@@ -31,8 +31,8 @@ std::string CannotAccess(const std::string& name)
 }
 std::string NotSettings(const std::string& name)
 {
-    return "設定を読み込むことができません。\n" + name +
-           "\n\n外持ファイルでないか、またはサポートされていない外持ファイル形式です。";
+    return "設定を読み込むことができません。\n" + name
+           + "\n\n外持ファイルでないか、またはサポートされていない外持ファイル形式です。";
 }
 
 const TCustomSet kChanged = EveryFieldChanged();
@@ -100,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                    With(kChanged, [](TCustomSet& s) { s.UseNN = true; }), Shown::Nothing},
         ImportCase{"Ver1KeepsUseNNFalse", Join(kChangedVer1, "\r\n"),
                    With(kDefaults, [](TCustomSet& s) { s.UseNN = false; }), true, kChanged, Shown::Nothing},
-        ImportCase{"LfOnlyWithExtraLines", Join(kChangedVer2, "\n") + "junk\nPLNIE$1\n", kDefaults, true,
-                   kChanged, Shown::Nothing},
+        ImportCase{"LfOnlyWithExtraLines", Join(kChangedVer2, "\n") + "junk\nPLNIE$1\n", kDefaults, true, kChanged,
+                   Shown::Nothing},
         ImportCase{"CrOnly", Join(kChangedVer2, "\r"), kDefaults, true, kChanged, Shown::Nothing},
-        ImportCase{"MixedLineEndsNoFinalEnd", "PLNIE$2\n1\r0\r\n1\n0\r1\r\n1\n0\r3\r\n2\n5", kDefaults, true,
-                   kChanged, Shown::Nothing},
+        ImportCase{"MixedLineEndsNoFinalEnd", "PLNIE$2\n1\r0\r\n1\n0\r1\r\n1\n0\r3\r\n2\n5", kDefaults, true, kChanged,
+                   Shown::Nothing},
         ImportCase{"LowerCaseSignature", "plnie$2\r\n0\r\n", kChanged, false, kChanged, Shown::NotSettings},
         ImportCase{"BlankAfterSignature", "PLNIE$2 \r\n0\r\n", kChanged, false, kChanged, Shown::NotSettings},
         ImportCase{"BlankBeforeSignature", " PLNIE$2\r\n", kChanged, false, kChanged, Shown::NotSettings},
@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"OneEmptyLine", "\r\n", kChanged, false, kChanged, Shown::NotSettings},
         ImportCase{"EmptyFile", "", kChanged, false, kChanged, Shown::Nothing},
         ImportCase{"NulFirst", std::string("\0PLNIE$2\r\n", 10), kChanged, false, kChanged, Shown::Nothing},
-        ImportCase{"FlagsNotZeroAreTrue", "PLNIE$2\r\n2\r\n-1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n60\r\n",
-                   kChanged, true,
+        ImportCase{"FlagsNotZeroAreTrue", "PLNIE$2\r\n2\r\n-1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n60\r\n", kChanged,
+                   true,
                    With(kDefaults,
                         [](TCustomSet& s) {
                             s.InsideDesktop = true;
@@ -131,13 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                             s.UpdateInterval = 60;
                         }),
                    Shown::Nothing},
-        ImportCase{"LastLineMissing", Join({"PLNIE$2", "1", "0", "1", "0", "1", "1", "0", "3", "2"}, "\r\n"),
-                   kDefaults, false, With(kChanged, [](TCustomSet& s) { s.UpdateInterval = 60; }),
-                   Shown::Nothing},
+        ImportCase{"LastLineMissing", Join({"PLNIE$2", "1", "0", "1", "0", "1", "1", "0", "3", "2"}, "\r\n"), kDefaults,
+                   false, With(kChanged, [](TCustomSet& s) { s.UpdateInterval = 60; }), Shown::Nothing},
         ImportCase{"EmptyValueLine", "PLNIE$2\r\n1\r\r\n", kDefaults, false,
                    With(kDefaults, [](TCustomSet& s) { s.InsideDesktop = true; }), Shown::Nothing},
-        ImportCase{"NulEndsTheText", std::string("PLNIE$2\r\n1\r\n0\r\n1\r\n") + '\0' + "0\r\n1\r\n1\r\n0\r\n3\r\n2\r\n5\r\n",
-                   kDefaults, false,
+        ImportCase{"NulEndsTheText",
+                   std::string("PLNIE$2\r\n1\r\n0\r\n1\r\n") + '\0' + "0\r\n1\r\n1\r\n0\r\n3\r\n2\r\n5\r\n", kDefaults,
+                   false,
                    With(kDefaults,
                         [](TCustomSet& s) {
                             s.InsideDesktop = true;
@@ -157,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                         }),
                    Shown::Nothing},
         ImportCase{"NegativeBroughtIn", Join({"PLNIE$1", "0", "1", "0", "1", "0", "0", "-1", "-1", "60"}, "\r\n"),
-                   kChanged, true,
-                   With(kDefaults, [](TCustomSet& s) { s.UseNN = false; }), Shown::Nothing},
+                   kChanged, true, With(kDefaults, [](TCustomSet& s) { s.UseNN = false; }), Shown::Nothing},
         ImportCase{"EdgesOfRangeKept", Join({"PLNIE$2", "0", "1", "0", "1", "0", "0", "1", "8", "0", "0"}, "\r\n"),
                    kDefaults, true,
                    With(kDefaults,
@@ -283,8 +282,9 @@ TEST(ImportSettingAccessTest, AFirstLineLongerThanTheReadBoundIsNoSignature)
         EXPECT_FALSE(ImportSetting(file, set));
         EXPECT_EQ(set, kChanged);
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, "設定を読み込むことができません。\n" + file
-                                           + "\n\n外持ファイルでないか、またはサポートされていない外持ファイル形式です。");
+        EXPECT_EQ(boxes.shown[0].text,
+                  "設定を読み込むことができません。\n" + file
+                      + "\n\n外持ファイルでないか、またはサポートされていない外持ファイル形式です。");
     }
 }
 
@@ -394,8 +394,8 @@ TEST(ExportSettingTest, OnlyARegularFileOrANewNameIsWritten)
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     for (const char* link : {"to-fifo.plne", "to-null.plne", "dangling.plne", "loop.plne"})
         EXPECT_TRUE(std::filesystem::is_symlink(dir / link)) << link;
-    EXPECT_EQ(dir.Names(), (std::set<std::string>{"fifo.plne", "to-fifo.plne", "to-null.plne", "dangling.plne",
-                                                  "loop.plne"}));
+    EXPECT_EQ(dir.Names(),
+              (std::set<std::string>{"fifo.plne", "to-fifo.plne", "to-null.plne", "dangling.plne", "loop.plne"}));
 }
 
 TEST(ExportSettingTest, ANameAtTheLengthLimitIsWritten)
@@ -457,8 +457,7 @@ TEST(ExportSettingTest, AReadOnlyFolderKeepsTheOldFile)
     ASSERT_EQ(chmod((dir / "ro").c_str(), 0555), 0);
     const std::optional<bool> refused = AsUnprivileged([&] {
         RecordingMessageBox boxes;
-        return !ExportSetting(file, TCustomSet()) && boxes.shown.size() == 1
-            && boxes.shown[0].text == CannotSave(file);
+        return !ExportSetting(file, TCustomSet()) && boxes.shown.size() == 1 && boxes.shown[0].text == CannotSave(file);
     });
     chmod((dir / "ro").c_str(), 0700);
     if (!refused)

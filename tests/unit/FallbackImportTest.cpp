@@ -26,7 +26,7 @@ struct FallbackCase {
     const char* name;
     std::map<std::string, std::string> files; // an empty text makes a folder
     TCustomSet after;
-    std::vector<std::string> shown;           // "@" stands for the program folder
+    std::vector<std::string> shown; // "@" stands for the program folder
 };
 
 TEST(ImportFirstExportFileTest, ImportsTheExportFileBesideTheProgram)
@@ -43,7 +43,8 @@ TEST(ImportFirstExportFileTest, ImportsTheExportFileBesideTheProgram)
         {"wrong signature",
          {{"bad.plne", "hello\r\n"}},
          Live(),
-         {"設定を読み込むことができません。\n@/bad.plne\n\n外持ファイルでないか、またはサポートされていない外持ファイル形式です。"}},
+         {"設定を読み込むことができません。\n@/"
+          "bad.plne\n\n外持ファイルでないか、またはサポートされていない外持ファイル形式です。"}},
         {"stops at a bad line", {{"p.plne", "PLNIE$2\r\n1\r\nx\r\n"}}, partly, {}},
     };
     for (const FallbackCase& c : cases) {

@@ -24,8 +24,8 @@ class FindFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* file : {"t/a.txt", "t/b.log", "t/c.TXT", "t/.dot.txt", "t/x.txt/inner.txt",
-                                 "t/sub/d.txt", "t/sub/deep/e.txt", "t/.hidden/f.txt", "t/sub/.hid2/g.txt"})
+        for (const char* file : {"t/a.txt", "t/b.log", "t/c.TXT", "t/.dot.txt", "t/x.txt/inner.txt", "t/sub/d.txt",
+                                 "t/sub/deep/e.txt", "t/.hidden/f.txt", "t/sub/.hid2/g.txt"})
             dir_.Write(file, "x");
     }
 
@@ -67,7 +67,8 @@ TEST_F(FindFilesTest, PatternListsAddMatchingFilesWithTheirFolderPart)
         {"@/t/x.txt", true, {}},
         {"@/t/", true, {}},
         {"@/t/nothere/*.txt", true, {}},
-        {"@/t/*.txt", true,
+        {"@/t/*.txt",
+         true,
          {"@/t/.dot.txt", "@/t/a.txt", "@/t/c.TXT", "@/t/sub/d.txt", "@/t/sub/deep/e.txt", "@/t/x.txt/inner.txt"}},
         {"@/t/sub/*.txt", true, {"@/t/sub/d.txt", "@/t/sub/deep/e.txt"}},
         // Dot folders are only skipped on the way down, not when named.
@@ -114,8 +115,7 @@ TEST_F(FindFilesTest, BarePatternSearchesTheCurrentFolderAndAddsBareNames)
 
 TEST_F(FindFilesTest, FilesOfAFolderComeBeforeItsSubFoldersDepthFirst)
 {
-    for (const char* file : {"o/1.txt", "o/2.txt", "o/p/3.txt", "o/p/q/4.txt", "o/p/5.txt", "o/r/6.txt",
-                             "o/r/s/7.txt"})
+    for (const char* file : {"o/1.txt", "o/2.txt", "o/p/3.txt", "o/p/q/4.txt", "o/p/5.txt", "o/r/6.txt", "o/r/s/7.txt"})
         dir_.Write(file, "x");
     PlainStringList list;
     ASSERT_EQ(FindFiles(dir_ / "o/*.txt", list, true), 7);
@@ -166,8 +166,8 @@ TEST_F(FindFilesTest, LinksAreFollowedButNeverIntoAFolderAlreadyVisited)
         names.push_back(name);
     }
     EXPECT_EQ(added, 8);
-    EXPECT_EQ(Sorted(names), Sorted({"t/.dot.txt", "t/a.txt", "t/c.TXT", "t/link.txt", "t/x.txt/inner.txt", "t/sub/d.txt",
-                                     "t/sub/deep/e.txt", "t/ext/g.txt"}));
+    EXPECT_EQ(Sorted(names), Sorted({"t/.dot.txt", "t/a.txt", "t/c.TXT", "t/link.txt", "t/x.txt/inner.txt",
+                                     "t/sub/d.txt", "t/sub/deep/e.txt", "t/ext/g.txt"}));
 }
 
 } // namespace

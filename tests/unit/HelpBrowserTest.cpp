@@ -35,7 +35,7 @@ TEST(HelpPathTest, ResolvesNamesAndBuildsSuffixes)
         {"Pelorin.htm", "", "Gamensetsumei", "/opt/p/Pelorin.htm", "#Gamensetsumei"},
         {"/usr/share/doc/x.htm", "q=1", "", "/usr/share/doc/x.htm", "?q=1"},
         {"docs/x.htm", "a", "Windowtab", "docs/x.htm", "?a#Windowtab"},
-        {"c:x.htm", "", "Sonotatab", "/opt/p/c:x.htm", "#Sonotatab"},  // ":" is no folder separator here
+        {"c:x.htm", "", "Sonotatab", "/opt/p/c:x.htm", "#Sonotatab"}, // ":" is no folder separator here
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName + " " + c.query + " " + c.anchor);
@@ -78,8 +78,8 @@ TEST_F(HelpBrowserTest, UseNNTakesTheFirstLineageBrowserOnPath)
 {
     WritePage();
     launcher.defaultBrowser = "/usr/bin/default-browser";
-    launcher.onPath = {{"firefox", "/usr/bin/firefox"}, {"firefox-esr", "/usr/bin/firefox-esr"},
-                       {"seamonkey", "/opt/sm/seamonkey"}};
+    launcher.onPath = {
+        {"firefox", "/usr/bin/firefox"}, {"firefox-esr", "/usr/bin/firefox-esr"}, {"seamonkey", "/opt/sm/seamonkey"}};
     ExecCommand browser;
     ASSERT_TRUE(FindBrowser(env, dir / "Pelorin.htm", true, browser));
     EXPECT_EQ(browser.words, std::vector<std::string>{"/opt/sm/seamonkey"});
@@ -125,7 +125,7 @@ TEST_F(HelpBrowserTest, MissingPageWithoutUseNNShowsTheMessageAndStartsNothing)
 TEST_F(HelpBrowserTest, NoBrowserOrAFailedStartShowsTheMessageNamingTheFileAsGiven)
 {
     WritePage();
-    EXPECT_FALSE(ShowHelp(env, "Pelorin.htm", "", "", false));  // the desktop names no browser
+    EXPECT_FALSE(ShowHelp(env, "Pelorin.htm", "", "", false)); // the desktop names no browser
     EXPECT_TRUE(launcher.started.empty());
 
     launcher.defaultBrowser = "/usr/bin/default-browser";
@@ -148,17 +148,20 @@ TEST_F(HelpBrowserTest, TheWholeCommandOfTheBrowserEntryIsRun)
     const std::string url = FileUrl(page) + "#Gamensetsumei";
     // A snap browser behind env, a Flatpak export behind flatpak run.
     launcher.defaultBrowser = "/usr/bin/env";
-    launcher.defaultBrowserWords = {"BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
-                                    "/snap/bin/firefox", "%u"};
+    launcher.defaultBrowserWords = {
+        "BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop", "/snap/bin/firefox",
+        "%u"};
     EXPECT_TRUE(ShowHelp(env, "Pelorin.htm", "", "Gamensetsumei", false));
     launcher.defaultBrowser = "/usr/bin/flatpak";
-    launcher.defaultBrowserWords = {"run", "--branch=stable", "--file-forwarding", "org.mozilla.firefox", "@@u", "%u", "@@"};
+    launcher.defaultBrowserWords = {"run", "--branch=stable", "--file-forwarding", "org.mozilla.firefox", "@@u", "%u",
+                                    "@@"};
     EXPECT_TRUE(ShowHelp(env, "Pelorin.htm", "", "Gamensetsumei", false));
     ASSERT_EQ(launcher.started.size(), 2u);
     EXPECT_EQ(launcher.started[0].program, "/usr/bin/env");
-    EXPECT_EQ(launcher.started[0].args,
-              (std::vector<std::string>{"BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
-                                        "/snap/bin/firefox", url}));
+    EXPECT_EQ(
+        launcher.started[0].args,
+        (std::vector<std::string>{"BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
+                                  "/snap/bin/firefox", url}));
     EXPECT_EQ(launcher.started[1].program, "/usr/bin/flatpak");
     EXPECT_EQ(launcher.started[1].args, (std::vector<std::string>{"run", "--branch=stable", "--file-forwarding",
                                                                   "org.mozilla.firefox", "@@u", url, "@@"}));

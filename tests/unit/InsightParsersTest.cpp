@@ -48,13 +48,15 @@ std::vector<PressureCase> PressureCases()
     return {
         {"SystemUnderLoad", Fixture("desktop/proc/pressure/memory"),
          PressureFigures{{3.52, 1.87, 0.41}, {1.20, 0.64, 0.13}}},
-        {"GroupFile", Fixture("desktop/sys/fs/cgroup/user.slice/user-1000.slice/user@1000.service/app.slice/"
-                              "app-pelorin-4242.scope/memory.pressure"),
+        {"GroupFile",
+         Fixture("desktop/sys/fs/cgroup/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                 "app-pelorin-4242.scope/memory.pressure"),
          PressureFigures{{2.10, 0.95, 0.20}, {0.87, 0.40, 0.08}}},
         {"Idle", "some avg10=0.00 avg60=0.00 avg300=0.00 total=0\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0\n",
          zero},
-        {"FullStall", "some avg10=100.00 avg60=99.99 avg300=87.05 total=18446744073709551615\n"
-                      "full avg10=100.00 avg60=98.00 avg300=80.50 total=1\n",
+        {"FullStall",
+         "some avg10=100.00 avg60=99.99 avg300=87.05 total=18446744073709551615\n"
+         "full avg10=100.00 avg60=98.00 avg300=80.50 total=1\n",
          PressureFigures{{100, 99.99, 87.05}, {100, 98, 80.5}}},
         {"NoTrailingNewline",
          "some avg10=1.00 avg60=2.00 avg300=3.00 total=4\nfull avg10=0.50 avg60=0.25 avg300=0.12 total=2",
@@ -63,13 +65,15 @@ std::vector<PressureCase> PressureCases()
          "full avg10=0.50 avg60=0.25 avg300=0.12 total=2\nsome avg10=1.00 avg60=2.00 avg300=3.00 total=4\n",
          PressureFigures{{1, 2, 3}, {0.5, 0.25, 0.12}}},
         // A field a later kernel might add is passed over.
-        {"UnknownFieldPassedOver", "some avg10=1.00 avg60=2.00 avg300=3.00 avg900=9.00 total=4\n"
-                                   "full avg10=0.50 avg60=0.25 avg300=0.12 total=2 max=7\n",
+        {"UnknownFieldPassedOver",
+         "some avg10=1.00 avg60=2.00 avg300=3.00 avg900=9.00 total=4\n"
+         "full avg10=0.50 avg60=0.25 avg300=0.12 total=2 max=7\n",
          PressureFigures{{1, 2, 3}, {0.5, 0.25, 0.12}}},
         {"AboveHundredHeld", "some avg10=100.01 avg60=250.5 avg300=3 total=4\nfull avg10=0 avg60=0 avg300=0 total=0\n",
          PressureFigures{{100, 100, 3}, {0, 0, 0}}},
-        {"DuplicateLineFirstWins", "some avg10=1.00 avg60=2.00 avg300=3.00 total=4\nsome avg10=x\n"
-                                   "full avg10=0.50 avg60=0.25 avg300=0.12 total=2\nfull\n",
+        {"DuplicateLineFirstWins",
+         "some avg10=1.00 avg60=2.00 avg300=3.00 total=4\nsome avg10=x\n"
+         "full avg10=0.50 avg60=0.25 avg300=0.12 total=2\nfull\n",
          PressureFigures{{1, 2, 3}, {0.5, 0.25, 0.12}}},
         // The cpu file of kernels before 5.13 has no "full" line; memory's always has.
         {"OnlySome", "some avg10=1.00 avg60=2.00 avg300=3.00 total=4\n", std::nullopt},
@@ -77,25 +81,25 @@ std::vector<PressureCase> PressureCases()
          std::nullopt},
         {"MissingTotal", "some avg10=1.00 avg60=2.00 avg300=3.00\nfull avg10=0 avg60=0 avg300=0 total=0\n",
          std::nullopt},
-        {"RepeatedField", "some avg10=1.00 avg10=1.00 avg60=2.00 avg300=3.00 total=4\n"
-                          "full avg10=0 avg60=0 avg300=0 total=0\n",
+        {"RepeatedField",
+         "some avg10=1.00 avg10=1.00 avg60=2.00 avg300=3.00 total=4\n"
+         "full avg10=0 avg60=0 avg300=0 total=0\n",
          std::nullopt},
         {"CommaDecimal", "some avg10=1,00 avg60=2.00 avg300=3.00 total=4\nfull avg10=0 avg60=0 avg300=0 total=0\n",
          std::nullopt},
         {"NegativeOrSigned",
-         "some avg10=-1.00 avg60=+2.00 avg300=3.00 total=4\nfull avg10=0 avg60=0 avg300=0 total=0\n",
-         std::nullopt},
+         "some avg10=-1.00 avg60=+2.00 avg300=3.00 total=4\nfull avg10=0 avg60=0 avg300=0 total=0\n", std::nullopt},
         {"ExponentOrNan", "some avg10=1e2 avg60=nan avg300=inf total=4\nfull avg10=0 avg60=0 avg300=0 total=0\n",
          std::nullopt},
         {"DotWithoutDigits", "some avg10=1. avg60=.5 avg300=3 total=4\nfull avg10=0 avg60=0 avg300=0 total=0\n",
          std::nullopt},
-        {"TotalBeyond64Bits", "some avg10=1 avg60=2 avg300=3 total=18446744073709551616\n"
-                              "full avg10=0 avg60=0 avg300=0 total=0\n",
+        {"TotalBeyond64Bits",
+         "some avg10=1 avg60=2 avg300=3 total=18446744073709551616\n"
+         "full avg10=0 avg60=0 avg300=0 total=0\n",
          std::nullopt},
         {"NoValue", "some avg10= avg60=2 avg300=3 total=4\nfull avg10=0 avg60=0 avg300=0 total=0\n", std::nullopt},
         {"Empty", "", std::nullopt},
-        {"Binary", "\x00some avg10=1 avg60=2 avg300=3 total=4\nfull avg10=0 avg60=0 avg300=0 total=0\n"s,
-         std::nullopt},
+        {"Binary", "\x00some avg10=1 avg60=2 avg300=3 total=4\nfull avg10=0 avg60=0 avg300=0 total=0\n"s, std::nullopt},
     };
 }
 
@@ -134,26 +138,27 @@ std::vector<SwapsCase> SwapsCases()
         {"HeadingOnly", kHeading, {}},
         {"Empty", "", {}},
         {"HighNumberAndNoTrailingNewline",
-         std::string(kHeading) + "/dev/zram15                             partition\t4194300\t\t0\t\t5", {15}},
+         std::string(kHeading) + "/dev/zram15                             partition\t4194300\t\t0\t\t5",
+         {15}},
         // A swap file named like a device, a name that only starts like one,
         // a zero-padded number that would stand for another device, and
         // numbers no kernel gives.
         {"LookalikesRefused",
-         std::string(kHeading) +
-             "/dev/zram2                              file\t\t1024\t\t0\t\t-2\n"
-             "/dev/zram                               partition\t1024\t\t0\t\t-2\n"
-             "/dev/zram3p1                            partition\t1024\t\t0\t\t-2\n"
-             "/dev/zram03                             partition\t1024\t\t0\t\t-2\n"
-             "/dev/zram-1                             partition\t1024\t\t0\t\t-2\n"
-             "/dev/zram99999999999999999999           partition\t1024\t\t0\t\t-2\n"
-             "/dev/zram1048576                        partition\t1024\t\t0\t\t-2\n"
-             "/home/dev/zram4                         partition\t1024\t\t0\t\t-2\n"
-             "/dev/zram5\n"
-             "/dev/zram6                              partition\t1024\t\t0\t\t-2\n",
+         std::string(kHeading)
+             + "/dev/zram2                              file\t\t1024\t\t0\t\t-2\n"
+               "/dev/zram                               partition\t1024\t\t0\t\t-2\n"
+               "/dev/zram3p1                            partition\t1024\t\t0\t\t-2\n"
+               "/dev/zram03                             partition\t1024\t\t0\t\t-2\n"
+               "/dev/zram-1                             partition\t1024\t\t0\t\t-2\n"
+               "/dev/zram99999999999999999999           partition\t1024\t\t0\t\t-2\n"
+               "/dev/zram1048576                        partition\t1024\t\t0\t\t-2\n"
+               "/home/dev/zram4                         partition\t1024\t\t0\t\t-2\n"
+               "/dev/zram5\n"
+               "/dev/zram6                              partition\t1024\t\t0\t\t-2\n",
          {6}},
         {"ListedTwiceCountedOnce",
-         std::string(kHeading) +
-             "/dev/zram0 partition 1 0 1\n/dev/zram0 partition 1 0 1\n/dev/zram10 partition 1 0 1\n",
+         std::string(kHeading)
+             + "/dev/zram0 partition 1 0 1\n/dev/zram0 partition 1 0 1\n/dev/zram10 partition 1 0 1\n",
          {0, 10}},
         {"CappedAtTheKernelsMost",
          [] {
@@ -175,7 +180,7 @@ class SwapsText : public ::testing::TestWithParam<SwapsCase> {};
 
 TEST_P(SwapsText, ZramDevicesInFileOrder)
 {
-    std::vector<unsigned> devices = {99, 98};  // left over from an earlier reading
+    std::vector<unsigned> devices = {99, 98}; // left over from an earlier reading
     devices.reserve(kMaxZramSwaps);
     const unsigned* const storage = devices.data();
     ParseZramSwaps(GetParam().text, devices);
@@ -234,4 +239,4 @@ TEST_P(MmStatText, FirstThreeColumns)
 INSTANTIATE_TEST_SUITE_P(MmStatFixtures, MmStatText, ::testing::ValuesIn(MmStatCases()),
                          [](const ::testing::TestParamInfo<MmStatCase>& info) { return info.param.name; });
 
-}  // namespace
+} // namespace

@@ -21,9 +21,13 @@ TEST(InstanceLockTest, ABrokenRuntimeFolderFallsBackToThePrivateFolder)
 {
     const struct {
         const char* label;
-        std::function<void(const ScratchDir&)> arrange;  // makes "run" what the case needs
+        std::function<void(const ScratchDir&)> arrange; // makes "run" what the case needs
     } cases[] = {
-        {"sound", [](const ScratchDir& d) { fs::create_directory(d / "run"); fs::permissions(d / "run", fs::perms::owner_all); }},
+        {"sound",
+         [](const ScratchDir& d) {
+             fs::create_directory(d / "run");
+             fs::permissions(d / "run", fs::perms::owner_all);
+         }},
         {"missing", [](const ScratchDir&) {}},
         {"a regular file", [](const ScratchDir& d) { d.Write("run", "x"); }},
         {"open to everyone",

@@ -31,7 +31,8 @@ struct LayoutRow {
     int style;
     int32_t height;
     int32_t width;
-    Points pos; // LabelMem, LabelMemDiffe, LabelSwap, LabelSwapDiffe, ImageMem, ImageMemDiffe, ImageSwap, ImageSwapDiffe
+    Points
+        pos; // LabelMem, LabelMemDiffe, LabelSwap, LabelSwapDiffe, ImageMem, ImageMemDiffe, ImageSwap, ImageSwapDiffe
 };
 
 std::string Describe(const Points& p)
@@ -121,16 +122,23 @@ TEST(NoDiffeWinStyleTest, ClassifiesStylesAndReportsOutOfRange)
         bool reported;
     };
     const std::vector<Case> cases = {
-        {0, false, false}, {1, false, false}, {2, true, false}, {3, false, false},
-        {4, true, false},  {5, false, false}, {6, true, false}, {7, false, false},
-        {8, true, false},  {9, false, true},  {static_cast<uint32_t>(-1), false, true},
+        {0, false, false},
+        {1, false, false},
+        {2, true, false},
+        {3, false, false},
+        {4, true, false},
+        {5, false, false},
+        {6, true, false},
+        {7, false, false},
+        {8, true, false},
+        {9, false, true},
+        {static_cast<uint32_t>(-1), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style));
         Complaints complaints;
         EXPECT_EQ(NoDiffeWinStyle(c.style, complaints), c.expected);
-        const Complaints expected =
-            c.reported ? Complaints{{"内部エラー", "NoDiffeWinStyle()"}} : Complaints{};
+        const Complaints expected = c.reported ? Complaints{{"内部エラー", "NoDiffeWinStyle()"}} : Complaints{};
         EXPECT_EQ(complaints, expected);
     }
 }
@@ -144,14 +152,29 @@ TEST(MouseOverWinStyleTest, NoDifferenceStylesTurnIntoTheirTwin)
         bool reported;
     };
     const std::vector<Case> cases = {
-        {0, true, 0, false},  {1, true, 1, false},  {2, true, 1, false},  {3, true, 3, false},
-        {4, true, 3, false},  {5, true, 5, false},  {6, true, 5, false},  {7, true, 7, false},
-        {8, true, 7, false},  {0, false, 0, false}, {1, false, 1, false}, {2, false, 2, false},
-        {3, false, 3, false}, {4, false, 4, false}, {5, false, 5, false}, {6, false, 6, false},
-        {7, false, 7, false}, {8, false, 8, false},
+        {0, true, 0, false},
+        {1, true, 1, false},
+        {2, true, 1, false},
+        {3, true, 3, false},
+        {4, true, 3, false},
+        {5, true, 5, false},
+        {6, true, 5, false},
+        {7, true, 7, false},
+        {8, true, 7, false},
+        {0, false, 0, false},
+        {1, false, 1, false},
+        {2, false, 2, false},
+        {3, false, 3, false},
+        {4, false, 4, false},
+        {5, false, 5, false},
+        {6, false, 6, false},
+        {7, false, 7, false},
+        {8, false, 8, false},
         // An out-of-range style is reported only when the check runs, and
         // keeps its value.
-        {9, true, 9, true},   {9, false, 9, false}, {-1, true, -1, true},
+        {9, true, 9, true},
+        {9, false, 9, false},
+        {-1, true, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("base " + std::to_string(c.base) + (c.moExpDiffe ? " on" : " off"));
@@ -266,12 +289,11 @@ TEST(KeepInsideDesktopTest, ActiveOnlyAfterStartUpOutsideADragWithTheSettingOn)
         bool active;
     };
     const std::vector<Case> cases = {
-        {false, false, true, true},   {true, false, true, false},  {false, true, true, false},
+        {false, false, true, true},   {true, false, true, false}, {false, true, true, false},
         {false, false, false, false}, {true, true, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.initializing) + std::to_string(c.dragging) +
-                     std::to_string(c.insideDesktop));
+        SCOPED_TRACE(std::to_string(c.initializing) + std::to_string(c.dragging) + std::to_string(c.insideDesktop));
         EXPECT_EQ(KeepInsideDesktopActive(c.initializing, c.dragging, c.insideDesktop), c.active);
     }
 }

@@ -127,8 +127,9 @@ TEST(LinuxProcessLauncherTest, DefaultBrowserComesFromBrowserThenMimeAppsThenThe
     dir.Write("data/applications/snap.desktop",
               "[Desktop Entry]\nExec=env BAMF_DESKTOP_FILE_HINT=/x.desktop /snap/bin/firefox %u\n");
     dir.Write("config/mimeapps.list", "[Default Applications]\ntext/html=snap.desktop\n");
-    EXPECT_EQ(DefaultBrowserWords(launcher),
-              (std::vector<std::string>{dir / "bin/env", "BAMF_DESKTOP_FILE_HINT=/x.desktop", "/snap/bin/firefox", "%u"}));
+    EXPECT_EQ(
+        DefaultBrowserWords(launcher),
+        (std::vector<std::string>{dir / "bin/env", "BAMF_DESKTOP_FILE_HINT=/x.desktop", "/snap/bin/firefox", "%u"}));
 
     // The user's desktop-specific list comes before everything else.
     dir.Write("config/test-mimeapps.list", "[Default Applications]\ntext/html=mine.desktop\n");
@@ -195,8 +196,9 @@ TEST(LinuxProcessLauncherTest, AStartedProgramHoldsNoDescriptorOfOursAndNoLock)
     FileDescriptor leaked(open("/dev/null", O_RDONLY));
     ASSERT_GE(leaked.Get(), 3);
     // The program records its arguments, then stays, as a browser does.
-    const std::string program = Script(dir, "record", "printf '%s|' \"$@\" > \"" + out + ".tmp\"; echo $$ > \"" + out
-                                                          + ".pid\"; mv \"" + out + ".tmp\" \"" + out + "\"; exec sleep 60");
+    const std::string program = Script(dir, "record",
+                                       "printf '%s|' \"$@\" > \"" + out + ".tmp\"; echo $$ > \"" + out + ".pid\"; mv \""
+                                           + out + ".tmp\" \"" + out + "\"; exec sleep 60");
     LinuxProcessLauncher launcher;
     EXPECT_EQ(launcher.Start(program, {"file:///a b#c", "two"}), LaunchOutcome::Running);
     ASSERT_TRUE(WaitForFile(out));

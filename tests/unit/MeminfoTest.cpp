@@ -28,8 +28,8 @@ using Field = std::optional<uint64_t>;
 
 // Expected fields in file order. Positional rather than designated
 // initialisers: GCC 12 warns about every member a designated list leaves out.
-MeminfoFields Fields(Field memTotal, Field memFree, Field memAvailable, Field buffers, Field cached,
-                     Field swapTotal, Field swapFree)
+MeminfoFields Fields(Field memTotal, Field memFree, Field memAvailable, Field buffers, Field cached, Field swapTotal,
+                     Field swapFree)
 {
     MeminfoFields f;
     f.MemTotal = memTotal;
@@ -55,8 +55,8 @@ const std::string& FullText()
 
 // Its zswap lines are there, with nothing in the pool.
 const MeminfoFields kFullFields = [] {
-    MeminfoFields f = Fields(16318412 * KiB, 1203344 * KiB, 9876540 * KiB, 402112 * KiB, 8123456 * KiB,
-                             8388604 * KiB, 8126460 * KiB);
+    MeminfoFields f = Fields(16318412 * KiB, 1203344 * KiB, 9876540 * KiB, 402112 * KiB, 8123456 * KiB, 8388604 * KiB,
+                             8126460 * KiB);
     f.Zswap = 0;
     f.Zswapped = 0;
     return f;
@@ -113,49 +113,34 @@ std::vector<MeminfoCase> MeminfoCases()
 {
     return {
         {"FullFile", FullText(), kFullFields, kFullMemory, kFullSwap},
-        {"NoTrailingNewline",
-         "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapTotal: 512 kB\nSwapFree: 256 kB",
+        {"NoTrailingNewline", "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapTotal: 512 kB\nSwapFree: 256 kB",
          Fields(2048 * KiB, kNone, 1024 * KiB, kNone, kNone, 512 * KiB, 256 * KiB),
-         MemoryStatus{1024 * KiB, 2048 * KiB},
-         SwapStatus{512 * KiB, 256 * KiB}},
+         MemoryStatus{1024 * KiB, 2048 * KiB}, SwapStatus{512 * KiB, 256 * KiB}},
         // No swap configured: a reading of 0 of 0, not a failed one.
         {"SwapTotalZero",
          "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapTotal:             0 kB\nSwapFree:              0 kB\n",
-         Fields(2048 * KiB, kNone, 1024 * KiB, kNone, kNone, 0, 0),
-         MemoryStatus{1024 * KiB, 2048 * KiB},
+         Fields(2048 * KiB, kNone, 1024 * KiB, kNone, kNone, 0, 0), MemoryStatus{1024 * KiB, 2048 * KiB},
          SwapStatus{0, 0}},
         // Kernels before 3.14.
-        {"NoMemAvailableFallsBackToSum",
-         "MemTotal: 8000 kB\nMemFree: 1000 kB\nBuffers: 200 kB\nCached: 3000 kB\n",
+        {"NoMemAvailableFallsBackToSum", "MemTotal: 8000 kB\nMemFree: 1000 kB\nBuffers: 200 kB\nCached: 3000 kB\n",
          Fields(8000 * KiB, 1000 * KiB, kNone, 200 * KiB, 3000 * KiB, kNone, kNone),
-         MemoryStatus{4200 * KiB, 8000 * KiB},
-         std::nullopt},
-        {"FallbackWithoutCached",
-         "MemTotal: 8000 kB\nMemFree: 1000 kB\nBuffers: 200 kB\n",
-         Fields(8000 * KiB, 1000 * KiB, kNone, 200 * KiB, kNone, kNone, kNone),
-         std::nullopt,
-         std::nullopt},
-        {"NoMemTotal",
-         "MemFree: 1000 kB\nMemAvailable: 900 kB\nSwapTotal: 100 kB\nSwapFree: 40 kB\n",
-         Fields(kNone, 1000 * KiB, 900 * KiB, kNone, kNone, 100 * KiB, 40 * KiB),
-         std::nullopt,
+         MemoryStatus{4200 * KiB, 8000 * KiB}, std::nullopt},
+        {"FallbackWithoutCached", "MemTotal: 8000 kB\nMemFree: 1000 kB\nBuffers: 200 kB\n",
+         Fields(8000 * KiB, 1000 * KiB, kNone, 200 * KiB, kNone, kNone, kNone), std::nullopt, std::nullopt},
+        {"NoMemTotal", "MemFree: 1000 kB\nMemAvailable: 900 kB\nSwapTotal: 100 kB\nSwapFree: 40 kB\n",
+         Fields(kNone, 1000 * KiB, 900 * KiB, kNone, kNone, 100 * KiB, 40 * KiB), std::nullopt,
          SwapStatus{100 * KiB, 60 * KiB}},
-        {"NoSwapLines",
-         "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapCached: 0 kB\n",
-         Fields(2048 * KiB, kNone, 1024 * KiB, kNone, kNone, kNone, kNone),
-         MemoryStatus{1024 * KiB, 2048 * KiB},
+        {"NoSwapLines", "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapCached: 0 kB\n",
+         Fields(2048 * KiB, kNone, 1024 * KiB, kNone, kNone, kNone, kNone), MemoryStatus{1024 * KiB, 2048 * KiB},
          std::nullopt},
-        {"SwapFreeWithoutSwapTotal",
-         "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapFree: 40 kB\n",
-         Fields(2048 * KiB, kNone, 1024 * KiB, kNone, kNone, kNone, 40 * KiB),
-         MemoryStatus{1024 * KiB, 2048 * KiB},
+        {"SwapFreeWithoutSwapTotal", "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapFree: 40 kB\n",
+         Fields(2048 * KiB, kNone, 1024 * KiB, kNone, kNone, kNone, 40 * KiB), MemoryStatus{1024 * KiB, 2048 * KiB},
          std::nullopt},
         // Lookalike names come first, where a prefix match would take them.
         {"KeyIsPrefixOfAnother",
          "MemTotalX: 1 kB\nMemTotal: 4096 kB\nMemAvailableX: 9 kB\nMemAvailable: 1024 kB\n"
          "Mem: 5 kB\nXMemFree: 3 kB\nSwapTotal: 100 kB\nSwapFreeX: 7 kB\nSwapFre: 6 kB\n",
-         Fields(4096 * KiB, kNone, 1024 * KiB, kNone, kNone, 100 * KiB, kNone),
-         MemoryStatus{1024 * KiB, 4096 * KiB},
+         Fields(4096 * KiB, kNone, 1024 * KiB, kNone, kNone, 100 * KiB, kNone), MemoryStatus{1024 * KiB, 4096 * KiB},
          std::nullopt},
         // 2^54 kB is 2^64 bytes: one past what fits. A plain count may reach
         // the 64-bit limit itself.
@@ -163,8 +148,7 @@ std::vector<MeminfoCase> MeminfoCases()
          "MemTotal: 18014398509481984 kB\nMemFree: 99999999999999999999999 kB\n"
          "Buffers: 18446744073709551615\nCached: 18446744073709551616\n"
          "SwapTotal: 18014398509481983 kB\nSwapFree: 0 kB\n",
-         Fields(kNone, kNone, kNone, UINT64_MAX, kNone, 18446744073709550592u, 0),
-         std::nullopt,
+         Fields(kNone, kNone, kNone, UINT64_MAX, kNone, 18446744073709550592u, 0), std::nullopt,
          SwapStatus{18446744073709550592u, 18446744073709550592u}},
         {"MalformedValues",
          "MemTotal: abc kB\nMemFree: -5 kB\nMemAvailable: 12x kB\nBuffers: 12 MB\nCached:\n"
@@ -175,26 +159,18 @@ std::vector<MeminfoCase> MeminfoCases()
         // Binary junk must neither crash nor stop the lines after it.
         {"GarbageThenGoodLine",
          "\xff\xfe\x00garbage\x00:\x01 kB\n:::\n\n:\nMemTotal\n\x00MemFree: 1 kB\nMemTotal:\t3 kB"sv,
-         Fields(3 * KiB, kNone, kNone, kNone, kNone, kNone, kNone),
-         std::nullopt,
-         std::nullopt},
+         Fields(3 * KiB, kNone, kNone, kNone, kNone, kNone, kNone), std::nullopt, std::nullopt},
         {"Empty", "", {}, std::nullopt, std::nullopt},
         // The fallback sum in particular can exceed the total; the bar is
         // drawn free against total, so free is held to the total.
         {"FreeAboveTotalIsClamped",
          "MemTotal: 1000 kB\nMemFree: 900 kB\nBuffers: 200 kB\nCached: 300 kB\nSwapTotal: 100 kB\nSwapFree: 300 kB\n",
          Fields(1000 * KiB, 900 * KiB, kNone, 200 * KiB, 300 * KiB, 100 * KiB, 300 * KiB),
-         MemoryStatus{1000 * KiB, 1000 * KiB},
-         SwapStatus{100 * KiB, 0}},
-        {"CrlfTabsAndUnitlessCount",
-         "MemTotal:\t4096 kB\r\nMemAvailable: 2048\r\n",
-         Fields(4096 * KiB, kNone, 2048, kNone, kNone, kNone, kNone),
-         MemoryStatus{2048, 4096 * KiB},
-         std::nullopt},
-        {"DuplicateKeyFirstLineWins",
-         "MemTotal: 4096 kB\nMemAvailable: 1024 kB\nMemTotal: junk\nMemAvailable: 2 kB\n",
-         Fields(4096 * KiB, kNone, 1024 * KiB, kNone, kNone, kNone, kNone),
-         MemoryStatus{1024 * KiB, 4096 * KiB},
+         MemoryStatus{1000 * KiB, 1000 * KiB}, SwapStatus{100 * KiB, 0}},
+        {"CrlfTabsAndUnitlessCount", "MemTotal:\t4096 kB\r\nMemAvailable: 2048\r\n",
+         Fields(4096 * KiB, kNone, 2048, kNone, kNone, kNone, kNone), MemoryStatus{2048, 4096 * KiB}, std::nullopt},
+        {"DuplicateKeyFirstLineWins", "MemTotal: 4096 kB\nMemAvailable: 1024 kB\nMemTotal: junk\nMemAvailable: 2 kB\n",
+         Fields(4096 * KiB, kNone, 1024 * KiB, kNone, kNone, kNone, kNone), MemoryStatus{1024 * KiB, 4096 * KiB},
          std::nullopt},
     };
 }
@@ -378,4 +354,4 @@ TEST(ProcMemorySourceLive, ReadsTheRealProcMeminfo)
     EXPECT_LE(reading.Swap->InUse, reading.Swap->Total);
 }
 
-}  // namespace
+} // namespace

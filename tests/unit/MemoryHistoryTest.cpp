@@ -96,8 +96,8 @@ TEST(MemoryHistory, SamplesSinceATimeComeOldestFirstAcrossTheRingsWrap)
         int64_t FirstTime;
     };
     const Case cases[] = {
-        {last + 1, 0, 0},              // nothing that new
-        {last, 1, last},               // the time itself counts
+        {last + 1, 0, 0}, // nothing that new
+        {last, 1, last},  // the time itself counts
         {last - 25'000, 3, last - 20'000},
         {0, MemoryHistory::kCapacity, last - static_cast<int64_t>(MemoryHistory::kCapacity - 1) * 10'000},
     };

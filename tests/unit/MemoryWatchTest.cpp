@@ -58,14 +58,15 @@ TEST(MemoryWatch, AFallingSeriesNotifiesOnceAndShowsTheTrend)
     std::optional<NotificationText> first;
     int64_t t = 0;
     for (int64_t freeMiB = 400; freeMiB >= 10; freeMiB -= 30, t += 10'000) {
-        const std::optional<NotificationText> note = watch->Take(t, Reading(static_cast<uint64_t>(freeMiB)), InsightReading{});
+        const std::optional<NotificationText> note = watch->Take(t, Reading(static_cast<uint64_t>(freeMiB)),
+                                                                 InsightReading{});
         if (note) {
             notifiedAt.push_back(t);
             first = note;
         }
     }
     ASSERT_EQ(notifiedAt.size(), 1u);
-    EXPECT_EQ(notifiedAt[0], 110'000);  // 400 - 11 * 30 = 70 MiB, the first below 100
+    EXPECT_EQ(notifiedAt[0], 110'000); // 400 - 11 * 30 = 70 MiB, the first below 100
     EXPECT_EQ(first->Summary, "メモリが残りわずかです");
     EXPECT_NE(first->Body.find("空き 70.0 MiB ／ 1000.0 MiB"), std::string::npos) << first->Body;
 
@@ -116,7 +117,7 @@ TEST(MemoryWatch, TheWarnSetDecides)
     watch->SetWarnSet(set);
     EXPECT_FALSE(watch->Take(1'000, Reading(10), WithPressure(90.0, std::nullopt)));
     // The history and the card go on with the warning off.
-    EXPECT_EQ(watch->History().Size(), 1u);  // both readings within one step
+    EXPECT_EQ(watch->History().Size(), 1u); // both readings within one step
     EXPECT_EQ(watch->History().Newest().MemFree, 10 * MiB);
     EXPECT_TRUE(HasCaption(watch->CardRows(), "メモリ"));
 }
@@ -125,8 +126,10 @@ TEST(MemoryWatch, TheSampleKeepsTheBarsFigures)
 {
     MemoryReading reading = Reading(300);
     HistorySample sample = MemoryWatch::SampleOf(42, reading);
-    EXPECT_EQ(sample, (HistorySample{.TimeMs = 42, .MemFree = 300 * MiB, .MemTotal = kTotal, .SwapFree = 400 * MiB,
-                                     .SwapTotal = 500 * MiB}));
+    EXPECT_EQ(
+        sample,
+        (HistorySample{
+            .TimeMs = 42, .MemFree = 300 * MiB, .MemTotal = kTotal, .SwapFree = 400 * MiB, .SwapTotal = 500 * MiB}));
     reading.Swap.reset();
     sample = MemoryWatch::SampleOf(43, reading);
     EXPECT_EQ(sample.SwapTotal, 0u);

@@ -6,17 +6,16 @@
 namespace {
 
 // A mountinfo text with the kinds of mount a folder browser meets.
-constexpr const char* kMountinfo =
-    "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
-    "30 22 0:26 / /proc rw,nosuid shared:12 - proc proc rw\n"
-    "40 22 0:40 / /net/server rw,relatime shared:20 - nfs4 server:/export rw\n"
-    "41 22 0:41 / /mnt/share\\040with\\040blanks rw - cifs //nas/share rw\n"
-    "42 22 8:17 / /media/stick rw,relatime - vfat /dev/sdb1 rw\n"
-    "43 22 8:3 / /home rw,relatime - ext4 /dev/sda3 rw\n"
-    "44 22 0:44 / /run/user/1000/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n"
-    "45 22 0:45 / /misc rw - autofs systemd-1 rw\n"
-    "46 22 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
-    "broken line\n";
+constexpr const char* kMountinfo = "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+                                   "30 22 0:26 / /proc rw,nosuid shared:12 - proc proc rw\n"
+                                   "40 22 0:40 / /net/server rw,relatime shared:20 - nfs4 server:/export rw\n"
+                                   "41 22 0:41 / /mnt/share\\040with\\040blanks rw - cifs //nas/share rw\n"
+                                   "42 22 8:17 / /media/stick rw,relatime - vfat /dev/sdb1 rw\n"
+                                   "43 22 8:3 / /home rw,relatime - ext4 /dev/sda3 rw\n"
+                                   "44 22 0:44 / /run/user/1000/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n"
+                                   "45 22 0:45 / /misc rw - autofs systemd-1 rw\n"
+                                   "46 22 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
+                                   "broken line\n";
 
 TEST(MountTableTest, TellsWhichMountsMustNotBeTouched)
 {

@@ -11,13 +11,39 @@ namespace {
 
 TEST(NameOrderTest, AsciiCaseFirstThenBytes)
 {
-    std::vector<std::string> names = {"zeta9", "a.txt", "UPPER.PLNE", "Zeta.plne", "B.txt", "zeta10", "b.txt",
-                                      "\xff" "bad", "_x", "日本", "ab", "Ab", "a", ""};
+    std::vector<std::string> names = {"zeta9",
+                                      "a.txt",
+                                      "UPPER.PLNE",
+                                      "Zeta.plne",
+                                      "B.txt",
+                                      "zeta10",
+                                      "b.txt",
+                                      "\xff"
+                                      "bad",
+                                      "_x",
+                                      "日本",
+                                      "ab",
+                                      "Ab",
+                                      "a",
+                                      ""};
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return NameLess(a, b); });
     // Letters compare as small ones, so "_" (0x5F) comes before every letter;
     // bytes of other characters compare as they are.
-    const std::vector<std::string> expected = {"", "_x", "a", "a.txt", "Ab", "ab", "B.txt", "b.txt", "UPPER.PLNE",
-                                               "Zeta.plne", "zeta10", "zeta9", "日本", "\xff" "bad"};
+    const std::vector<std::string> expected = {"",
+                                               "_x",
+                                               "a",
+                                               "a.txt",
+                                               "Ab",
+                                               "ab",
+                                               "B.txt",
+                                               "b.txt",
+                                               "UPPER.PLNE",
+                                               "Zeta.plne",
+                                               "zeta10",
+                                               "zeta9",
+                                               "日本",
+                                               "\xff"
+                                               "bad"};
     EXPECT_EQ(names, expected);
 }
 

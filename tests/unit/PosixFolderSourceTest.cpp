@@ -112,14 +112,10 @@ TEST_F(PosixFolderSourceTest, ExistenceProbeWantsAReadableRegularFile)
         bool exists;
     };
     const Case cases[] = {
-        {dir / "top/file.txt", true},
-        {dir / "top/filelink.txt", true},
-        {dir / "top/plain", false},
-        {dir / "top/plain/", false},
-        {dir / "top/dangling", false},
-        {dir / "top/fifo", false}, // and it must not wait for a writer
-        {dir / "top/nothing.txt", false},
-        {"", false},
+        {dir / "top/file.txt", true},     {dir / "top/filelink.txt", true},
+        {dir / "top/plain", false},       {dir / "top/plain/", false},
+        {dir / "top/dangling", false},    {dir / "top/fifo", false}, // and it must not wait for a writer
+        {dir / "top/nothing.txt", false}, {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -117,8 +117,9 @@ private:
 
 std::string Pressure(const char* someAvg10)
 {
-    return std::string("some avg10=") + someAvg10 + " avg60=0.00 avg300=0.00 total=1\n"
-           "full avg10=0.00 avg60=0.00 avg300=0.00 total=1\n";
+    return std::string("some avg10=") + someAvg10
+           + " avg60=0.00 avg300=0.00 total=1\n"
+             "full avg10=0.00 avg60=0.00 avg300=0.00 total=1\n";
 }
 
 size_t OpenDescriptors()
@@ -178,7 +179,8 @@ TEST(InsightOverTime, FollowsTheSwapDevices)
 TEST(InsightOverTime, TheLegacyMemoryGroupIsThePathWhereItsLimitsApply)
 {
     InsightScratch scratch("hybrid");
-    scratch.Dir().Write("proc/self/cgroup", "11:memory:/limited.scope\n0::/user.slice/user-1000.slice/session-3.scope\n");
+    scratch.Dir().Write("proc/self/cgroup",
+                        "11:memory:/limited.scope\n0::/user.slice/user-1000.slice/session-3.scope\n");
     ProcInsightSource source(scratch.Roots());
     const InsightReading reading = source.Read();
     EXPECT_EQ(reading.GroupPath, "/limited.scope");
@@ -259,4 +261,4 @@ TEST(InsightLive, ReadsThisMachine)
     }
 }
 
-}  // namespace
+} // namespace

@@ -115,8 +115,7 @@ TEST_F(RegStoreTest, FileIsPrivateAndPlainWhateverWasThere)
         std::function<void()> arrange;
     } cases[] = {
         {"new file, no umask", 0, [] {}},
-        {"old file readable by all",
-         022,
+        {"old file readable by all", 022,
          [this] {
              WriteText(file_, "REGEDIT4\r\n\r\n");
              fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
@@ -177,8 +176,13 @@ TEST_F(RegStoreTest, AFileThatCannotBeReadAtAllIsKeptAsideBeforeItIsReplaced)
     } cases[] = {
         {"another format", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n", false},
         {"no header", "[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n\"Unit\"=dword:00000002\r\n", false},
-        {"byte-order mark", "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n\"Unit\"=dword:00000002\r\n", true},
-        {"blank lines first", "\r\n\r\nREGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n\"Unit\"=dword:00000002\r\n", true},
+        {"byte-order mark",
+         "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n\"Unit\"=dword:"
+         "00000002\r\n",
+         true},
+        {"blank lines first",
+         "\r\n\r\nREGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n\"Unit\"=dword:00000002\r\n",
+         true},
         {"empty", "", true},
     };
     for (const auto& c : cases) {
@@ -218,7 +222,7 @@ TEST_F(RegStoreTest, FailedUpdateLeavesTheOldFileAndReturnsFalse)
     const std::string sound = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"Old\"=dword:00000001\r\n\r\n";
     const struct {
         const char* label;
-        std::function<fs::path(const fs::path& folder)> arrange;  // gives the path to update
+        std::function<fs::path(const fs::path& folder)> arrange; // gives the path to update
         std::function<void(RegTree&)> change;
     } cases[] = {
         {"the file is a folder",
@@ -278,7 +282,7 @@ TEST_F(RegStoreTest, TwoWritersLoseNothing)
 {
     constexpr int kUpdates = 200;
     auto writer = [this](const std::string& prefix) {
-        RegStore store(file_);  // one store each, as two running copies have
+        RegStore store(file_); // one store each, as two running copies have
         for (int i = 0; i < kUpdates; ++i) {
             const std::string name = prefix + std::to_string(i);
             EXPECT_TRUE(store.Update([&](RegTree& tree) { tree.SetDword(kPref, name, static_cast<uint32_t>(i)); }));
@@ -344,7 +348,8 @@ TEST_F(RegStoreTest, AStoreThatIsNotAPlainFileIsUnreadableAndNeverWaitedOn)
 TEST_F(RegStoreTest, ALockHeldElsewhereIsWaitedOnOnlyBriefly)
 {
     fs::create_directories(file_.parent_path());
-    WriteText(file_, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n\"Unit\"=dword:00000002\r\n");
+    WriteText(file_,
+              "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n\"Unit\"=dword:00000002\r\n");
     const std::string before = ReadText(file_);
     // flock locks belong to the open file, so a second open of the lock file
     // in this process stands for another process holding it.
@@ -389,7 +394,8 @@ TEST_F(RegStoreTest, AStoreWithoutWriteBitsIsReadAndLeftAsItIs)
     // The rule is the permission bits, not what this user may do, so that
     // root leaves such a file alone as well.
     fs::create_directories(file_.parent_path());
-    const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\n\"Unit\"=dword:00000002\n";
+    const std::string text =
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\n\"Unit\"=dword:00000002\n";
     for (const mode_t mode : {0444u, 0400u, 0000u}) {
         SCOPED_TRACE(mode);
         fs::remove(file_);
@@ -442,4 +448,4 @@ TEST(RegStoreDefaultPathTest, WithoutAnAbsoluteHomeUsesThePasswordEntry)
     }
 }
 
-}  // namespace
+} // namespace

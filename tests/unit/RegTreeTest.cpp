@@ -52,9 +52,15 @@ TEST(RegTreeTest, EveryTypeSurvivesARoundTrip)
     RegTree tree;
     for (const auto& [name, value] : values) {
         switch (value.type) {
-        case RegTree::Type::Dword: tree.SetDword(kPref, name, value.dword); break;
-        case RegTree::Type::String: tree.SetString(kPref, name, value.text); break;
-        case RegTree::Type::Binary: tree.SetBinary(kPref, name, value.bytes); break;
+        case RegTree::Type::Dword:
+            tree.SetDword(kPref, name, value.dword);
+            break;
+        case RegTree::Type::String:
+            tree.SetString(kPref, name, value.text);
+            break;
+        case RegTree::Type::Binary:
+            tree.SetBinary(kPref, name, value.bytes);
+            break;
         }
     }
     const RegTree back = Reparse(tree);
@@ -79,22 +85,21 @@ TEST(RegTreeTest, WritesRegeditText)
     tree.SetString(kPref, "EHFolder", "C:\\a \"b\"");
     tree.SetBinary(kPref, "Blob", {0x0a, 0xff});
     tree.CreateKey("\\Software\\KORVAL\\Pelorin\\System");
-    EXPECT_EQ(tree.Serialize(),
-              "REGEDIT4\r\n"
-              "\r\n"
-              "[HKEY_CURRENT_USER\\Software]\r\n"
-              "\r\n"
-              "[HKEY_CURRENT_USER\\Software\\KORVAL]\r\n"
-              "\r\n"
-              "[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin]\r\n"
-              "\r\n"
-              "[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n"
-              "\"Unit\"=dword:0000003c\r\n"
-              "\"EHFolder\"=\"C:\\\\a \\\"b\\\"\"\r\n"
-              "\"Blob\"=hex:0a,ff\r\n"
-              "\r\n"
-              "[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\System]\r\n"
-              "\r\n");
+    EXPECT_EQ(tree.Serialize(), "REGEDIT4\r\n"
+                                "\r\n"
+                                "[HKEY_CURRENT_USER\\Software]\r\n"
+                                "\r\n"
+                                "[HKEY_CURRENT_USER\\Software\\KORVAL]\r\n"
+                                "\r\n"
+                                "[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin]\r\n"
+                                "\r\n"
+                                "[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n"
+                                "\"Unit\"=dword:0000003c\r\n"
+                                "\"EHFolder\"=\"C:\\\\a \\\"b\\\"\"\r\n"
+                                "\"Blob\"=hex:0a,ff\r\n"
+                                "\r\n"
+                                "[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\System]\r\n"
+                                "\r\n");
 }
 
 TEST(RegTreeTest, ReadingRules)
@@ -133,7 +138,7 @@ TEST(RegTreeTest, ReadingRules)
 TEST(RegTreeTest, ReadsTheSameFromEveryLineEnd)
 {
     const std::string lf = std::string("REGEDIT4\n\n") + kPrefHeader
-        + "\n\"Unit\"=dword:0000003C\n\"EHFolder\"=\"C:\\\\x\"\n\"Blob\"=hex:01,02,\\\n  03\n";
+                           + "\n\"Unit\"=dword:0000003C\n\"EHFolder\"=\"C:\\\\x\"\n\"Blob\"=hex:01,02,\\\n  03\n";
     std::string crlf;
     for (const char c : lf)
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -159,19 +164,13 @@ TEST(RegTreeTest, ReadsTheSameFromEveryLineEnd)
 
 TEST(RegTreeTest, ReadsWhatRegeditWrites)
 {
-    const std::string text = std::string("REGEDIT4\r\n\r\n")
-        + "; exported by hand\r\n"
-        + "[-HKEY_CURRENT_USER\\Software\\Gone]\r\n"
-        + "\"Orphan\"=dword:00000001\r\n"
-        + kPrefHeader + "\r\n"
-        + "@=\"default\"\r\n"
-        + "\"Path\"=hex(2):25,00,00,00\r\n"
-        + "\"Multi\"=hex(7):61,00,\\\r\n  00,00\r\n"
-        + "\"Unit\"=dword:00000001\r\n"
-        + "  \"Spaced\" = dword:00000002  \r\n"
-        + "\r\n"
-        + "[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n"
-        + "\"UNIT\"=dword:00000003\r\n";
+    const std::string text = std::string("REGEDIT4\r\n\r\n") + "; exported by hand\r\n"
+                             + "[-HKEY_CURRENT_USER\\Software\\Gone]\r\n" + "\"Orphan\"=dword:00000001\r\n"
+                             + kPrefHeader + "\r\n" + "@=\"default\"\r\n" + "\"Path\"=hex(2):25,00,00,00\r\n"
+                             + "\"Multi\"=hex(7):61,00,\\\r\n  00,00\r\n" + "\"Unit\"=dword:00000001\r\n"
+                             + "  \"Spaced\" = dword:00000002  \r\n" + "\r\n"
+                             + "[HKEY_CURRENT_USER\\Software\\KORVAL\\Pelorin\\Pref]\r\n"
+                             + "\"UNIT\"=dword:00000003\r\n";
     const RegTree tree = RegTree::Parse(text);
     EXPECT_EQ(tree.ReadString(kPref, ""), "default");
     EXPECT_EQ(tree.Find(kPref, "Path"), nullptr);
@@ -184,8 +183,7 @@ TEST(RegTreeTest, ReadsWhatRegeditWrites)
     // What is not understood is written back as it was, in its place.
     EXPECT_EQ(tree.Serialize(),
               std::string("REGEDIT4\r\n\r\n; exported by hand\r\n\r\n")
-                  + "[-HKEY_CURRENT_USER\\Software\\Gone]\r\n\"Orphan\"=dword:00000001\r\n\r\n"
-                  + kPrefHeader + "\r\n"
+                  + "[-HKEY_CURRENT_USER\\Software\\Gone]\r\n\"Orphan\"=dword:00000001\r\n\r\n" + kPrefHeader + "\r\n"
                   + "@=\"default\"\r\n\"Path\"=hex(2):25,00,00,00\r\n\"Multi\"=hex(7):61,00,\\\r\n  00,00\r\n"
                   + "\"Unit\"=dword:00000003\r\n\"Spaced\"=dword:00000002\r\n\r\n");
 }
@@ -255,7 +253,8 @@ TEST(RegTreeTest, TextWithoutTheHeaderReadsEmpty)
         std::string("Windows Registry Editor Version 5.00\r\n\r\n") + kPrefHeader + "\r\n\"Unit\"=dword:00000001\r\n",
         std::string(kPrefHeader) + "\r\n\"Unit\"=dword:00000001\r\n",
         std::string("\0REGEDIT4\r\n", 11),
-        "\xff\xfe" "R\0E\0G\0",
+        "\xff\xfe"
+        "R\0E\0G\0",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(testing::PrintToString(text));
@@ -300,8 +299,8 @@ TEST(RegTreeTest, DamagedLinesAreSkippedAndTheRestKept)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::string text = std::string("REGEDIT4\r\n\r\n") + kPrefHeader
-            + "\r\n\"Good\"=dword:00000001\r\n" + c.damage + "\r\n\"After\"=\"x\"\r\n";
+        const std::string text = std::string("REGEDIT4\r\n\r\n") + kPrefHeader + "\r\n\"Good\"=dword:00000001\r\n"
+                                 + c.damage + "\r\n\"After\"=\"x\"\r\n";
         const RegTree tree = RegTree::Parse(text);
         EXPECT_EQ(tree.ReadInteger(kPref, "Good"), 1);
         EXPECT_EQ(tree.ReadString(kPref, "After"), "x");
@@ -316,9 +315,37 @@ TEST(RegTreeTest, DamagedLinesAreSkippedAndTheRestKept)
 TEST(RegTreeTest, RandomTextNeverBreaksTheParser)
 {
     const std::string_view pieces[] = {
-        "REGEDIT4\r\n", "\r\n", "\n", "\r", "[", "]", "[-", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
-        "\\", "\\\\", "\"", "\\\"", "=", "@", "dword:", "hex:", "hex(2):", "ffffffff", "0", "01,", ",",
-        ",\\\r\n  ", "  ", "Pref", "ペ", std::string_view("\0", 1), "\xff", ";", "-", "\t",
+        "REGEDIT4\r\n",
+        "\r\n",
+        "\n",
+        "\r",
+        "[",
+        "]",
+        "[-",
+        "HKEY_CURRENT_USER",
+        "HKEY_LOCAL_MACHINE",
+        "\\",
+        "\\\\",
+        "\"",
+        "\\\"",
+        "=",
+        "@",
+        "dword:",
+        "hex:",
+        "hex(2):",
+        "ffffffff",
+        "0",
+        "01,",
+        ",",
+        ",\\\r\n  ",
+        "  ",
+        "Pref",
+        "ペ",
+        std::string_view("\0", 1),
+        "\xff",
+        ";",
+        "-",
+        "\t",
     };
     std::mt19937 random(20240611);
     std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
@@ -340,9 +367,9 @@ TEST(RegTreeTest, CreatedKeysExistWithTheirParents)
     EXPECT_TRUE(tree.KeyExists("\\"));
     EXPECT_FALSE(tree.KeyExists("\\Software"));
     tree.CreateKey("\\Software\\KORVAL\\Pelorin\\ExitState");
-    for (const char* key : {"\\Software", "\\Software\\KORVAL", "\\Software\\KORVAL\\Pelorin",
-                            "\\Software\\KORVAL\\Pelorin\\ExitState", "Software\\KORVAL\\",
-                            "\\SOFTWARE\\korval\\\\pelorin"}) {
+    for (const char* key :
+         {"\\Software", "\\Software\\KORVAL", "\\Software\\KORVAL\\Pelorin", "\\Software\\KORVAL\\Pelorin\\ExitState",
+          "Software\\KORVAL\\", "\\SOFTWARE\\korval\\\\pelorin"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(tree.KeyExists(key));
         EXPECT_TRUE(Reparse(tree).KeyExists(key));
@@ -398,18 +425,17 @@ TEST(RegTreeTest, NamesIgnoreLetterCase)
     tree.SetString("\\Software\\Korval", "Unit", "now text");
     EXPECT_EQ(tree.ReadString("\\SoftWare\\KORVAL", "uNiT"), "now text");
     // One key and one value, under the spelling first used.
-    EXPECT_EQ(tree.Serialize(),
-              "REGEDIT4\r\n\r\n"
-              "[HKEY_CURRENT_USER\\software]\r\n\r\n"
-              "[HKEY_CURRENT_USER\\software\\korval]\r\n\"unit\"=\"now text\"\r\n\r\n");
+    EXPECT_EQ(tree.Serialize(), "REGEDIT4\r\n\r\n"
+                                "[HKEY_CURRENT_USER\\software]\r\n\r\n"
+                                "[HKEY_CURRENT_USER\\software\\korval]\r\n\"unit\"=\"now text\"\r\n\r\n");
 }
 
 TEST(RegTreeTest, OtherRootsAreKept)
 {
     const std::string text = std::string("REGEDIT4\r\n\r\n")
-        + "[HKEY_LOCAL_MACHINE\\Software\\Netscape]\r\n\"Path\"=\"C:\\\\nn\"\r\n\r\n"
-        + kPrefHeader + "\r\n\"Unit\"=dword:00000001\r\n\r\n"
-        + "[HKEY_DYN_DATA\\PerfStats]\r\n\"Data\"=hex:01,02\r\n\r\n";
+                             + "[HKEY_LOCAL_MACHINE\\Software\\Netscape]\r\n\"Path\"=\"C:\\\\nn\"\r\n\r\n" + kPrefHeader
+                             + "\r\n\"Unit\"=dword:00000001\r\n\r\n"
+                             + "[HKEY_DYN_DATA\\PerfStats]\r\n\"Data\"=hex:01,02\r\n\r\n";
     RegTree tree = RegTree::Parse(text);
     EXPECT_FALSE(tree.KeyExists("\\Software\\Netscape"));
     tree.SetDword(kPref, "Unit", 2);
@@ -428,4 +454,4 @@ TEST(RegTreeTest, ValuesRightUnderTheRoot)
     EXPECT_NE(tree.Serialize().find("[HKEY_CURRENT_USER]\r\n"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -96,88 +96,85 @@ TEST_P(SettingsRegistryRules, ReadingStopsWhereTheStoreIsBad)
     c.check(out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsRegistryRules, ::testing::Values(
-    LoadCase{"pref_lacks_usenn_and_sdr",
-             [](RegTree& t) {
-                 t.DeleteKey(kPref);
-                 t.SetDword(kPref, "BaseWinStyle", 3);
-                 t.SetDword(kPref, "MOExpDiffe", 0);
-                 t.SetDword(kPref, "StayOnTop", 1);
-                 t.SetDword(kPref, "InsideDesktop", 1);
-                 t.SetDword(kPref, "UnTaskBar", 1);
-                 t.SetDword(kPref, "Unit", 0);
-                 t.SetDword(kPref, "RegularUpdate", 1);
-                 t.SetDword(kPref, "UpdateInterval", 5);
-             },
-             false,
-             [](const LoadOutcome& o) {
-                 EXPECT_EQ(o.set.BaseWinStyle, 3);
-                 EXPECT_FALSE(o.set.MOExpDiffe);
-                 EXPECT_TRUE(o.set.StayOnTop);
-                 EXPECT_TRUE(o.set.InsideDesktop);
-                 EXPECT_TRUE(o.set.UnTaskBar);
-                 EXPECT_EQ(o.set.Unit, 0);
-                 EXPECT_TRUE(o.set.RegularUpdate);
-                 EXPECT_EQ(o.set.UpdateInterval, 5);
-                 EXPECT_TRUE(o.set.UseNN) << "not stored: keeps its default";
-                 EXPECT_TRUE(o.set.SDR) << "not stored: keeps its default";
-             }},
-    LoadCase{"left_stored_as_text_reads_nothing",
-             [](RegTree& t) { t.SetString(kEx, "MWLeft", "10"); },
-             false,
-             [](const LoadOutcome& o) {
-                 EXPECT_FALSE(o.window.Left.has_value());
-                 EXPECT_FALSE(o.window.Top.has_value());
-                 EXPECT_EQ(o.set, TCustomSet{});
-                 EXPECT_EQ(o.exitState.EHFolder, "");
-             }},
-    LoadCase{"missing_folder_reads_empty_and_goes_on",
-             [](RegTree& t) {
-                 t.DeleteKey(kEx);
-                 t.SetDword(kEx, "MWLeft", 1);
-                 t.SetDword(kEx, "MWTop", 2);
-                 t.SetDword(kEx, "Minimized", 0);
-             },
-             true,
-             [](const LoadOutcome& o) {
-                 EXPECT_EQ(o.exitState.EHFolder, "");
-                 EXPECT_EQ(o.set.BaseWinStyle, 3);
-             }},
-    LoadCase{"folder_of_the_wrong_type_stops",
-             [](RegTree& t) { t.SetDword(kEx, "EHFolder", 1); },
-             false,
-             [](const LoadOutcome& o) {
-                 EXPECT_EQ(o.window.Left, 10);
-                 EXPECT_EQ(o.window.Top, 20);
-                 EXPECT_EQ(o.set, TCustomSet{});
-             }},
-    LoadCase{"unit_minus_one_reads_kb",
-             [](RegTree& t) { t.SetDword(kPref, "Unit", 0xffffffffu); },
-             true,
-             [](const LoadOutcome& o) { EXPECT_EQ(o.set.Unit, 1); }},
-    LoadCase{"unit_and_style_out_of_range_are_brought_back",
-             [](RegTree& t) {
-                 t.SetDword(kPref, "Unit", 3);
-                 t.SetDword(kPref, "BaseWinStyle", 9);
-             },
-             true,
-             [](const LoadOutcome& o) {
-                 EXPECT_EQ(o.set.Unit, 1);
-                 EXPECT_EQ(o.set.BaseWinStyle, 0);
-                 EXPECT_EQ(o.set.UpdateInterval, 5) << "later values are still read";
-             }},
-    LoadCase{"a_flag_stored_as_two_reads_true",
-             [](RegTree& t) { t.SetDword(kPref, "StayOnTop", 2); },
-             true,
-             [](const LoadOutcome& o) { EXPECT_TRUE(o.set.StayOnTop); }},
-    LoadCase{"interval_as_binary_stops_before_it",
-             [](RegTree& t) { t.SetBinary(kPref, "UpdateInterval", {5, 0, 0, 0}); },
-             false,
-             [](const LoadOutcome& o) {
-                 EXPECT_EQ(o.set.BaseWinStyle, 3);
-                 EXPECT_EQ(o.set.UpdateInterval, 60);
-                 EXPECT_TRUE(o.set.UseNN);
-             }}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsRegistryRules,
+    ::testing::Values(LoadCase{"pref_lacks_usenn_and_sdr",
+                               [](RegTree& t) {
+                                   t.DeleteKey(kPref);
+                                   t.SetDword(kPref, "BaseWinStyle", 3);
+                                   t.SetDword(kPref, "MOExpDiffe", 0);
+                                   t.SetDword(kPref, "StayOnTop", 1);
+                                   t.SetDword(kPref, "InsideDesktop", 1);
+                                   t.SetDword(kPref, "UnTaskBar", 1);
+                                   t.SetDword(kPref, "Unit", 0);
+                                   t.SetDword(kPref, "RegularUpdate", 1);
+                                   t.SetDword(kPref, "UpdateInterval", 5);
+                               },
+                               false,
+                               [](const LoadOutcome& o) {
+                                   EXPECT_EQ(o.set.BaseWinStyle, 3);
+                                   EXPECT_FALSE(o.set.MOExpDiffe);
+                                   EXPECT_TRUE(o.set.StayOnTop);
+                                   EXPECT_TRUE(o.set.InsideDesktop);
+                                   EXPECT_TRUE(o.set.UnTaskBar);
+                                   EXPECT_EQ(o.set.Unit, 0);
+                                   EXPECT_TRUE(o.set.RegularUpdate);
+                                   EXPECT_EQ(o.set.UpdateInterval, 5);
+                                   EXPECT_TRUE(o.set.UseNN) << "not stored: keeps its default";
+                                   EXPECT_TRUE(o.set.SDR) << "not stored: keeps its default";
+                               }},
+                      LoadCase{"left_stored_as_text_reads_nothing",
+                               [](RegTree& t) { t.SetString(kEx, "MWLeft", "10"); }, false,
+                               [](const LoadOutcome& o) {
+                                   EXPECT_FALSE(o.window.Left.has_value());
+                                   EXPECT_FALSE(o.window.Top.has_value());
+                                   EXPECT_EQ(o.set, TCustomSet{});
+                                   EXPECT_EQ(o.exitState.EHFolder, "");
+                               }},
+                      LoadCase{"missing_folder_reads_empty_and_goes_on",
+                               [](RegTree& t) {
+                                   t.DeleteKey(kEx);
+                                   t.SetDword(kEx, "MWLeft", 1);
+                                   t.SetDword(kEx, "MWTop", 2);
+                                   t.SetDword(kEx, "Minimized", 0);
+                               },
+                               true,
+                               [](const LoadOutcome& o) {
+                                   EXPECT_EQ(o.exitState.EHFolder, "");
+                                   EXPECT_EQ(o.set.BaseWinStyle, 3);
+                               }},
+                      LoadCase{"folder_of_the_wrong_type_stops", [](RegTree& t) { t.SetDword(kEx, "EHFolder", 1); },
+                               false,
+                               [](const LoadOutcome& o) {
+                                   EXPECT_EQ(o.window.Left, 10);
+                                   EXPECT_EQ(o.window.Top, 20);
+                                   EXPECT_EQ(o.set, TCustomSet{});
+                               }},
+                      LoadCase{"unit_minus_one_reads_kb", [](RegTree& t) { t.SetDword(kPref, "Unit", 0xffffffffu); },
+                               true, [](const LoadOutcome& o) { EXPECT_EQ(o.set.Unit, 1); }},
+                      LoadCase{"unit_and_style_out_of_range_are_brought_back",
+                               [](RegTree& t) {
+                                   t.SetDword(kPref, "Unit", 3);
+                                   t.SetDword(kPref, "BaseWinStyle", 9);
+                               },
+                               true,
+                               [](const LoadOutcome& o) {
+                                   EXPECT_EQ(o.set.Unit, 1);
+                                   EXPECT_EQ(o.set.BaseWinStyle, 0);
+                                   EXPECT_EQ(o.set.UpdateInterval, 5) << "later values are still read";
+                               }},
+                      LoadCase{"a_flag_stored_as_two_reads_true", [](RegTree& t) { t.SetDword(kPref, "StayOnTop", 2); },
+                               true, [](const LoadOutcome& o) { EXPECT_TRUE(o.set.StayOnTop); }},
+                      LoadCase{"interval_as_binary_stops_before_it",
+                               [](RegTree& t) {
+                                   t.SetBinary(kPref, "UpdateInterval", {5, 0, 0, 0});
+                               },
+                               false,
+                               [](const LoadOutcome& o) {
+                                   EXPECT_EQ(o.set.BaseWinStyle, 3);
+                                   EXPECT_EQ(o.set.UpdateInterval, 60);
+                                   EXPECT_TRUE(o.set.UseNN);
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsRegistry, FlagsAreWrittenBackAsZeroOrOne)

@@ -49,7 +49,7 @@ TEST(AsciiCaseTest, OnlyAsciiLettersChange)
         EXPECT_TRUE(EqualAsciiNoCase(c.lower, c.upper));
     }
     EXPECT_FALSE(EqualAsciiNoCase("abc", "abcd"));
-    EXPECT_FALSE(EqualAsciiNoCase("\xC3\xA4", "\xC3\x84"));  // ä and Ä are not ASCII
+    EXPECT_FALSE(EqualAsciiNoCase("\xC3\xA4", "\xC3\x84")); // ä and Ä are not ASCII
     static_assert(AsciiLower(u'Q') == u'q' && AsciiLower(u'\uFF21') == u'\uFF21');
     static_assert(AsciiLower(static_cast<unsigned char>(0xC4)) == 0xC4);
 }

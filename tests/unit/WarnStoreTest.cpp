@@ -83,85 +83,84 @@ TEST_P(WarnStoreRead, StoredTreeGivesTheSet)
     EXPECT_EQ(ReadWarnSet(tree), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WarnStoreRead,
-    ::testing::Values(
-        ReadCase{"NothingStored", [](RegTree&) {}, TWarnSet{}},
-        ReadCase{"EmptyKey", [](RegTree& t) { t.CreateKey(kWarn); }, TWarnSet{}},
-        ReadCase{"EveryValue",
-                 [](RegTree& t) {
-                     t.SetDword(kWarn, "Warning", 0);
-                     t.SetDword(kWarn, "FreeThreshold", 25);
-                     t.SetDword(kWarn, "PressureThreshold", 40);
-                     t.SetDword(kWarn, "Card", 0);
-                 },
-                 Warn(false, 25, 40, false)},
-        ReadCase{"NamesInAnyLetterCase",
-                 [](RegTree& t) {
-                     t.SetDword("\\SOFTWARE\\korval\\PELORIN\\warning", "WARNING", 0);
-                     t.SetDword(kWarn, "freethreshold", 33);
-                 },
-                 Warn(false, 33, 10, true)},
-        ReadCase{"AnyNonZeroFlagIsOn",
-                 [](RegTree& t) {
-                     t.SetDword(kWarn, "Warning", 2);
-                     t.SetDword(kWarn, "Card", 0xffffffffu);
-                 },
-                 TWarnSet{}},
-        // A bad value costs only itself: the values after it are read.
-        ReadCase{"MissingFirstValue",
-                 [](RegTree& t) {
-                     t.SetDword(kWarn, "FreeThreshold", 5);
-                     t.SetDword(kWarn, "PressureThreshold", 6);
-                     t.SetDword(kWarn, "Card", 0);
-                 },
-                 Warn(true, 5, 6, false)},
-        ReadCase{"FlagStoredAsString",
-                 [](RegTree& t) {
-                     t.SetString(kWarn, "Warning", "0");
-                     t.SetDword(kWarn, "Card", 0);
-                 },
-                 Warn(true, 10, 10, false)},
-        ReadCase{"ThresholdStoredAsString",
-                 [](RegTree& t) {
-                     t.SetString(kWarn, "FreeThreshold", "30");
-                     t.SetDword(kWarn, "PressureThreshold", 30);
-                 },
-                 Warn(true, 10, 30, true)},
-        ReadCase{"ThresholdStoredAsBinary",
-                 [](RegTree& t) {
-                     t.SetBinary(kWarn, "PressureThreshold", {30, 0, 0, 0});
-                     t.SetDword(kWarn, "FreeThreshold", 30);
-                 },
-                 Warn(true, 30, 10, true)},
-        ReadCase{"ThresholdsAtTheEdgesOfTheRange",
-                 [](RegTree& t) {
-                     t.SetDword(kWarn, "FreeThreshold", kMinThreshold);
-                     t.SetDword(kWarn, "PressureThreshold", kMaxThreshold);
-                 },
-                 Warn(true, kMinThreshold, kMaxThreshold, true)},
-        ReadCase{"ThresholdsJustOutsideTheRange",
-                 [](RegTree& t) {
-                     t.SetDword(kWarn, "FreeThreshold", kMinThreshold - 1);
-                     t.SetDword(kWarn, "PressureThreshold", kMaxThreshold + 1);
-                 },
-                 TWarnSet{}},
-        ReadCase{"NegativeAndHugeThresholds",
-                 [](RegTree& t) {
-                     t.SetDword(kWarn, "FreeThreshold", 0xffffffffu);
-                     t.SetDword(kWarn, "PressureThreshold", 0x80000000u);
-                 },
-                 TWarnSet{}},
-        // Only the warning's own key counts: the same names elsewhere do not.
-        ReadCase{"SameNamesUnderOtherKeys",
-                 [](RegTree& t) {
-                     t.SetDword(kPref, "Warning", 0);
-                     t.SetDword(kPref, "FreeThreshold", 50);
-                     t.SetDword(std::string(lit::BaseKey), "Card", 0);
-                     t.SetDword(kWarn + "\\Sub", "PressureThreshold", 50);
-                 },
-                 TWarnSet{}}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WarnStoreRead,
+                         ::testing::Values(ReadCase{"NothingStored", [](RegTree&) {}, TWarnSet{}},
+                                           ReadCase{"EmptyKey", [](RegTree& t) { t.CreateKey(kWarn); }, TWarnSet{}},
+                                           ReadCase{"EveryValue",
+                                                    [](RegTree& t) {
+                                                        t.SetDword(kWarn, "Warning", 0);
+                                                        t.SetDword(kWarn, "FreeThreshold", 25);
+                                                        t.SetDword(kWarn, "PressureThreshold", 40);
+                                                        t.SetDword(kWarn, "Card", 0);
+                                                    },
+                                                    Warn(false, 25, 40, false)},
+                                           ReadCase{"NamesInAnyLetterCase",
+                                                    [](RegTree& t) {
+                                                        t.SetDword("\\SOFTWARE\\korval\\PELORIN\\warning", "WARNING",
+                                                                   0);
+                                                        t.SetDword(kWarn, "freethreshold", 33);
+                                                    },
+                                                    Warn(false, 33, 10, true)},
+                                           ReadCase{"AnyNonZeroFlagIsOn",
+                                                    [](RegTree& t) {
+                                                        t.SetDword(kWarn, "Warning", 2);
+                                                        t.SetDword(kWarn, "Card", 0xffffffffu);
+                                                    },
+                                                    TWarnSet{}},
+                                           // A bad value costs only itself: the values after it are read.
+                                           ReadCase{"MissingFirstValue",
+                                                    [](RegTree& t) {
+                                                        t.SetDword(kWarn, "FreeThreshold", 5);
+                                                        t.SetDword(kWarn, "PressureThreshold", 6);
+                                                        t.SetDword(kWarn, "Card", 0);
+                                                    },
+                                                    Warn(true, 5, 6, false)},
+                                           ReadCase{"FlagStoredAsString",
+                                                    [](RegTree& t) {
+                                                        t.SetString(kWarn, "Warning", "0");
+                                                        t.SetDword(kWarn, "Card", 0);
+                                                    },
+                                                    Warn(true, 10, 10, false)},
+                                           ReadCase{"ThresholdStoredAsString",
+                                                    [](RegTree& t) {
+                                                        t.SetString(kWarn, "FreeThreshold", "30");
+                                                        t.SetDword(kWarn, "PressureThreshold", 30);
+                                                    },
+                                                    Warn(true, 10, 30, true)},
+                                           ReadCase{"ThresholdStoredAsBinary",
+                                                    [](RegTree& t) {
+                                                        t.SetBinary(kWarn, "PressureThreshold", {30, 0, 0, 0});
+                                                        t.SetDword(kWarn, "FreeThreshold", 30);
+                                                    },
+                                                    Warn(true, 30, 10, true)},
+                                           ReadCase{"ThresholdsAtTheEdgesOfTheRange",
+                                                    [](RegTree& t) {
+                                                        t.SetDword(kWarn, "FreeThreshold", kMinThreshold);
+                                                        t.SetDword(kWarn, "PressureThreshold", kMaxThreshold);
+                                                    },
+                                                    Warn(true, kMinThreshold, kMaxThreshold, true)},
+                                           ReadCase{"ThresholdsJustOutsideTheRange",
+                                                    [](RegTree& t) {
+                                                        t.SetDword(kWarn, "FreeThreshold", kMinThreshold - 1);
+                                                        t.SetDword(kWarn, "PressureThreshold", kMaxThreshold + 1);
+                                                    },
+                                                    TWarnSet{}},
+                                           ReadCase{"NegativeAndHugeThresholds",
+                                                    [](RegTree& t) {
+                                                        t.SetDword(kWarn, "FreeThreshold", 0xffffffffu);
+                                                        t.SetDword(kWarn, "PressureThreshold", 0x80000000u);
+                                                    },
+                                                    TWarnSet{}},
+                                           // Only the warning's own key counts: the same names elsewhere do not.
+                                           ReadCase{"SameNamesUnderOtherKeys",
+                                                    [](RegTree& t) {
+                                                        t.SetDword(kPref, "Warning", 0);
+                                                        t.SetDword(kPref, "FreeThreshold", 50);
+                                                        t.SetDword(std::string(lit::BaseKey), "Card", 0);
+                                                        t.SetDword(kWarn + "\\Sub", "PressureThreshold", 50);
+                                                    },
+                                                    TWarnSet{}}),
+                         [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WarnStore, RoundTrip)
 {
@@ -291,24 +290,27 @@ TEST_P(WarnStoreNeighbours, OtherSettingsLoadAsWithoutIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, WarnStoreNeighbours,
-    ::testing::Values(
-        NeighbourCase{"NothingStored", [](RegStore&) {}},
-        NeighbourCase{"EmptyExitStateAfterAFirstRun",
-                      [](RegStore& s) { ASSERT_TRUE(s.Update([](RegTree& t) { t.CreateKey(kEx); })); }},
-        NeighbourCase{"ExitStateWithoutSettings",
-                      [](RegStore& s) {
-                          ASSERT_TRUE(s.Update([](RegTree& t) {
-                              t.SetDword(kEx, "MWLeft", 5);
-                              t.SetDword(kEx, "MWTop", 6);
-                              t.SetDword(kEx, "Minimized", 0);
-                              t.SetString(kEx, "EHFolder", "/tmp");
-                          }));
-                      }},
-        NeighbourCase{"EverySetting",
-                      [](RegStore& s) { SaveSetting(s, 7, 8, true, TExitState{"/srv"}, EveryFieldChanged()); }},
-        NeighbourCase{"SettingsLackingTheLastValue",
-                      [](RegStore& s) {
-                          SaveSetting(s, 7, 8, false, TExitState{}, EveryFieldChanged());
-                          ASSERT_TRUE(s.Update([](RegTree& t) { t.DeleteKey(kPref); t.SetDword(kPref, "BaseWinStyle", 4); }));
-                      }}),
+    ::testing::Values(NeighbourCase{"NothingStored", [](RegStore&) {}},
+                      NeighbourCase{"EmptyExitStateAfterAFirstRun",
+                                    [](RegStore& s) { ASSERT_TRUE(s.Update([](RegTree& t) { t.CreateKey(kEx); })); }},
+                      NeighbourCase{"ExitStateWithoutSettings",
+                                    [](RegStore& s) {
+                                        ASSERT_TRUE(s.Update([](RegTree& t) {
+                                            t.SetDword(kEx, "MWLeft", 5);
+                                            t.SetDword(kEx, "MWTop", 6);
+                                            t.SetDword(kEx, "Minimized", 0);
+                                            t.SetString(kEx, "EHFolder", "/tmp");
+                                        }));
+                                    }},
+                      NeighbourCase{
+                          "EverySetting",
+                          [](RegStore& s) { SaveSetting(s, 7, 8, true, TExitState{"/srv"}, EveryFieldChanged()); }},
+                      NeighbourCase{"SettingsLackingTheLastValue",
+                                    [](RegStore& s) {
+                                        SaveSetting(s, 7, 8, false, TExitState{}, EveryFieldChanged());
+                                        ASSERT_TRUE(s.Update([](RegTree& t) {
+                                            t.DeleteKey(kPref);
+                                            t.SetDword(kPref, "BaseWinStyle", 4);
+                                        }));
+                                    }}),
     [](const ::testing::TestParamInfo<NeighbourCase>& info) { return std::string(info.param.name); });

@@ -60,29 +60,31 @@ TEST(WarningRule, HysteresisOnATableOfSeries)
     const std::vector<Case> cases = {
         {"fires once and stays quiet while low",
          {{0, 50, kNone, '-'}, {10, 9, kNone, 'L'}, {20, 5, kNone, '-'}, {30, 1, kNone, '-'}, {40, 9.9, kNone, '-'}}},
-        {"exactly at the thresholds is not below or above",
-         {{0, 10, 10.0, '-'}, {10, 10, 10.0, '-'}}},
+        {"exactly at the thresholds is not below or above", {{0, 10, 10.0, '-'}, {10, 10, 10.0, '-'}}},
         {"starts low: fires at the first reading", {{0, 3, kNone, 'L'}, {1, 3, kNone, '-'}}},
         {"re-arms only after a whole minute at threshold + 5",
          {{0, 5, kNone, 'L'},
           {10, 15, kNone, '-'},
           {69, 15, kNone, '-'},
-          {69, 5, kNone, '-'},  // 59 s calm were not enough
+          {69, 5, kNone, '-'}, // 59 s calm were not enough
           {70, 16, kNone, '-'},
           {129, 16, kNone, '-'},
-          {130, 16, kNone, '-'},  // a minute since 70: armed
+          {130, 16, kNone, '-'}, // a minute since 70: armed
           {131, 8, kNone, 'L'},
           {132, 8, kNone, '-'}}},
         {"above the threshold but within the margin never re-arms",
-         {{0, 5, kNone, 'L'}, {10, 14.9, kNone, '-'}, {200, 14.9, kNone, '-'}, {400, 14.9, kNone, '-'},
+         {{0, 5, kNone, 'L'},
+          {10, 14.9, kNone, '-'},
+          {200, 14.9, kNone, '-'},
+          {400, 14.9, kNone, '-'},
           {401, 5, kNone, '-'}}},
         {"a dip during the minute starts it again",
          {{0, 5, kNone, 'L'},
           {10, 20, kNone, '-'},
-          {40, 12, kNone, '-'},  // dip below 15 %
+          {40, 12, kNone, '-'}, // dip below 15 %
           {50, 20, kNone, '-'},
           {100, 20, kNone, '-'},
-          {101, 5, kNone, '-'},  // only 51 s since the dip ended
+          {101, 5, kNone, '-'}, // only 51 s since the dip ended
           {110, 20, kNone, '-'},
           {170, 20, kNone, '-'},
           {171, 5, kNone, 'L'}}},
@@ -100,8 +102,12 @@ TEST(WarningRule, HysteresisOnATableOfSeries)
         {"pressure unknown does not stop the re-arming",
          {{0, 5, 20.0, 'B'}, {10, 50, kNone, '-'}, {70, 50, kNone, '-'}, {71, 50, 30.0, 'P'}}},
         {"a clock going back restarts the minute",
-         {{100, 5, kNone, 'L'}, {110, 20, kNone, '-'}, {50, 20, kNone, '-'}, {109, 20, kNone, '-'},
-          {110, 20, kNone, '-'}, {111, 5, kNone, 'L'}}},
+         {{100, 5, kNone, 'L'},
+          {110, 20, kNone, '-'},
+          {50, 20, kNone, '-'},
+          {109, 20, kNone, '-'},
+          {110, 20, kNone, '-'},
+          {111, 5, kNone, 'L'}}},
     };
     for (const Case& c : cases) {
         WarningRule rule;
@@ -117,8 +123,14 @@ TEST(WarningRule, TheSetThresholdsDecide)
     set.PressureThreshold = 50;
     rule.SetWarnSet(set);
     Feed(rule, {"thirty percent",
-               {{0, 31, 45.0, '-'}, {1, 29, 45.0, 'L'}, {2, 34, kNone, '-'}, {62, 34, kNone, '-'}, {63, 29, kNone, '-'},
-                {64, 35, kNone, '-'}, {124, 35, kNone, '-'}, {125, 50, 51.0, 'P'}}});
+                {{0, 31, 45.0, '-'},
+                 {1, 29, 45.0, 'L'},
+                 {2, 34, kNone, '-'},
+                 {62, 34, kNone, '-'},
+                 {63, 29, kNone, '-'},
+                 {64, 35, kNone, '-'},
+                 {124, 35, kNone, '-'},
+                 {125, 50, 51.0, 'P'}}});
 }
 
 TEST(WarningRule, OffNeverFiresAndComesBackArmed)

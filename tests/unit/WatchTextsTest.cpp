@@ -27,11 +27,11 @@ TEST(WatchTexts, FormatBytesPicksTheUnitAndRoundsAtItsBoundaries)
         {1, "1 B"},
         {1023, "1023 B"},
         {1024, "1.0 KiB"},
-        {1075, "1.0 KiB"},          // 1.0498
-        {1076, "1.1 KiB"},          // 1.0508
+        {1075, "1.0 KiB"}, // 1.0498
+        {1076, "1.1 KiB"}, // 1.0508
         {1536, "1.5 KiB"},
-        {MiB - 52, "1023.9 KiB"},   // 1023.949
-        {MiB - 51, "1.0 MiB"},      // 1023.950 rounds up into the next unit
+        {MiB - 52, "1023.9 KiB"}, // 1023.949
+        {MiB - 51, "1.0 MiB"},    // 1023.950 rounds up into the next unit
         {MiB, "1.0 MiB"},
         {300 * MiB, "300.0 MiB"},
         {GiB - 1, "1.0 GiB"},
@@ -58,9 +58,12 @@ TEST(WatchTexts, RatesAndTimesAhead)
         const char* Text;
     };
     const Case cases[] = {
-        {0, "1 分以内"},      {59, "1 分以内"},       {60, "約 1 分"},        {749, "約 12 分"},
-        {3569, "約 59 分"},   {3570, "約 1 時間"},   {5399, "約 1 時間"},   {5400, "約 2 時間"},
-        {47 * 3600, "約 47 時間"}, {172'800 - 1800, "約 2 日"}, {10 * 86'400, "約 10 日"},
+        {0, "1 分以内"},           {59, "1 分以内"},
+        {60, "約 1 分"},           {749, "約 12 分"},
+        {3569, "約 59 分"},        {3570, "約 1 時間"},
+        {5399, "約 1 時間"},       {5400, "約 2 時間"},
+        {47 * 3600, "約 47 時間"}, {172'800 - 1800, "約 2 日"},
+        {10 * 86'400, "約 10 日"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatTimeAhead(c.Seconds), c.Text) << c.Seconds;
@@ -69,7 +72,8 @@ TEST(WatchTexts, RatesAndTimesAhead)
 MemoryReading Plain()
 {
     MemoryReading reading;
-    reading.Mem = MemoryStatus{.AvailPhys = static_cast<uint64_t>(12.3 * GiB), .TotalPhys = static_cast<uint64_t>(23.5 * GiB)};
+    reading.Mem = MemoryStatus{.AvailPhys = static_cast<uint64_t>(12.3 * GiB),
+                               .TotalPhys = static_cast<uint64_t>(23.5 * GiB)};
     reading.Swap = SwapStatus{.Total = 2 * GiB, .InUse = GiB / 2};
     return reading;
 }
@@ -177,26 +181,27 @@ TEST(WatchTexts, TheRowsTexts)
 TEST(WatchTexts, TheNotificationSaysWhichCauseWithTheFigures)
 {
     MemoryReading memory;
-    memory.Mem = MemoryStatus{.AvailPhys = 799 * MiB, .TotalPhys = 8 * GiB};  // 9.75 %
+    memory.Mem = MemoryStatus{.AvailPhys = 799 * MiB, .TotalPhys = 8 * GiB}; // 9.75 %
     const TWarnSet set;
     InsightReading insight;
 
-    const NotificationText low = WarningNotification({.LowMemory = true, .HighPressure = false}, memory, insight, 3.0, set);
+    const NotificationText low = WarningNotification({.LowMemory = true, .HighPressure = false}, memory, insight, 3.0,
+                                                     set);
     EXPECT_EQ(low.Summary, "メモリが残りわずかです");
     EXPECT_EQ(low.Body, "空き 799.0 MiB ／ 8.0 GiB（9.7 %、しきい値 10 %）");
 
-    const NotificationText pressure =
-        WarningNotification({.LowMemory = false, .HighPressure = true}, memory, insight, 23.46, set);
+    const NotificationText pressure = WarningNotification({.LowMemory = false, .HighPressure = true}, memory, insight,
+                                                          23.46, set);
     EXPECT_EQ(pressure.Summary, "メモリ圧迫が続いています");
     EXPECT_EQ(pressure.Body, "full 圧迫 23.5 %（10秒平均、しきい値 10 %）");
 
     memory.GroupLimited = true;
     insight.GroupPath = "/app.slice/x.scope";
-    const NotificationText both = WarningNotification({.LowMemory = true, .HighPressure = true}, memory, insight, 12.0, set);
+    const NotificationText both = WarningNotification({.LowMemory = true, .HighPressure = true}, memory, insight, 12.0,
+                                                      set);
     EXPECT_EQ(both.Summary, "メモリが残りわずかです");
-    EXPECT_EQ(both.Body,
-              "グループ /app.slice/x.scope の空き 799.0 MiB ／ 8.0 GiB（9.7 %、しきい値 10 %）\n"
-              "full 圧迫 12.0 %（10秒平均、しきい値 10 %）");
+    EXPECT_EQ(both.Body, "グループ /app.slice/x.scope の空き 799.0 MiB ／ 8.0 GiB（9.7 %、しきい値 10 %）\n"
+                         "full 圧迫 12.0 %（10秒平均、しきい値 10 %）");
 }
 
 } // namespace

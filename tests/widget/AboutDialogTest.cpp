@@ -75,8 +75,8 @@ TEST(AboutDialog, TheCaptionFollowsTheNameOnlyWhileItIsTheNameAndTheSuffix)
 {
     struct Case {
         const char* name;
-        const char* startName;    // set before, while the caption still follows
-        const char* caption;      // then set as caption, or nullptr to leave it
+        const char* startName; // set before, while the caption still follows
+        const char* caption;   // then set as caption, or nullptr to leave it
         const char* newName;
         QString expected;
     };
@@ -166,7 +166,7 @@ TEST(AboutDialog, TheProgramsIconIsPaintedOnTheFormsColour)
         const int s = qRound(form.ImgIcon()->devicePixelRatioF());
         ASSERT_EQ(bitmap.size(), QSize(32 * s, 32 * s));
         EXPECT_EQ(bitmap.pixel(10 * s, 10 * s), withIcon ? qRgb(255, 0, 0) : face);
-        EXPECT_EQ(bitmap.pixel(28 * s, 10 * s), face);  // the icon's clear part
+        EXPECT_EQ(bitmap.pixel(28 * s, 10 * s), face); // the icon's clear part
         EXPECT_EQ(bitmap.pixel(32 * s - 1, 32 * s - 1), face);
         const QRgb firstColumn = !withIcon ? face : s == 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0);
         EXPECT_EQ(bitmap.pixel(0, 10 * s), firstColumn);

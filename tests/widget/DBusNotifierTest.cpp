@@ -21,8 +21,7 @@ public:
     {
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--config-file=" PELORIN_SESSION_BUS_CONFIG), QStringLiteral("--nofork"),
-                       QStringLiteral("--address=") + address_,
-                       QStringLiteral("--print-address")});
+                       QStringLiteral("--address=") + address_, QStringLiteral("--print-address")});
         ready_ = daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000);
     }
     ~PrivateBus()

@@ -112,7 +112,7 @@ std::string Signed(int64_t value)
 struct Reading {
     const char* name;
     MemoryStatus first;
-    MemoryStatus second;  // the reading whose drawing is checked
+    MemoryStatus second; // the reading whose drawing is checked
     SwapStatus swap;
 };
 
@@ -133,9 +133,7 @@ TEST_P(DrawnFigures, FiguresStandThreePixelsInFromEitherSide)
 
     // The figures in kilobytes, worked out here rather than by the program.
     const auto kb = [](uint64_t bytes) { return static_cast<int64_t>(bytes / 1024); };
-    const auto change = [](uint64_t now, uint64_t before) {
-        return static_cast<int64_t>(now - before) / 1024;
-    };
+    const auto change = [](uint64_t now, uint64_t before) { return static_cast<int64_t>(now - before) / 1024; };
     const uint64_t swapFree = c.swap.Total - c.swap.InUse;
     struct Expected {
         const char* image;
@@ -175,10 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
     Readings, DrawnFigures,
     ::testing::Values(
         Reading{"steady", {2'000'000, 8'000'000}, {2'000'000, 8'000'000}, {4'000'000, 1'000'000}},
-        Reading{"falling", {3'000'000'000, 16'000'000'000}, {1'000'000'000, 16'000'000'000},
+        Reading{"falling",
+                {3'000'000'000, 16'000'000'000},
+                {1'000'000'000, 16'000'000'000},
                 {8'000'000'000, 7'000'000'000}},
-        Reading{"rising_beyond_32_bits", {1ull << 30, 64ull << 30}, {48ull << 30, 64ull << 30},
-                {64ull << 30, 0}},
+        Reading{"rising_beyond_32_bits", {1ull << 30, 64ull << 30}, {48ull << 30, 64ull << 30}, {64ull << 30, 0}},
         Reading{"ones_at_both_ends", {11'264'000, 1'025'024}, {11'264'000, 1'025'024}, {1'025'024, 0}},
         Reading{"nothing", {0, 0}, {0, 0}, {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -232,7 +231,7 @@ protected:
 
 TEST_F(FiguresInBytes, SixteenTebibytes)
 {
-    constexpr uint64_t kTotal = 16ull << 40;  // 17592186044416
+    constexpr uint64_t kTotal = 16ull << 40; // 17592186044416
     InBytes();
     memory.next.Mem = {kTotal - 1, kTotal};
     memory.next.Swap = SwapStatus{kTotal, 1};
@@ -322,7 +321,7 @@ TEST_F(DrawnFigures, CachedGlyphsMatchQtsTextDrawingAcrossTheBarsEdge)
             Canvas canvas(cached, font);
             canvas.SetBrushStyle(Canvas::BrushStyle::Clear);
             canvas.TextOut(3, 3, string);
-            canvas.TextOut(3, 3, string);  // again over its own ink
+            canvas.TextOut(3, 3, string); // again over its own ink
         }
         QImage drawn = background(edge);
         {

@@ -120,7 +120,7 @@ TEST_F(ExpViewLiteTest, LookAheadGivesButtonsToFoldersWithSubFolders)
     QTreeWidgetItem* top = Top();
     tree.expandItem(top);
     const std::map<QString, bool> buttons = {
-        {".hidden", true}, {"Zeta", false}, {"alpha", true},  {"empty", false},
+        {".hidden", true}, {"Zeta", false}, {"alpha", true}, {"empty", false},
         {"locked", true},  {"loop", true},  {"表示", true},
     };
     for (const auto& [name, button] : buttons) {

@@ -211,7 +211,8 @@ TEST_F(FileSelTest, ShowOpensOnTheInitialFolderWithTheFirstType)
     EXPECT_EQ(form.EViewLite->toolTip(), Q(dir / "folder/"));
     // Files only, hidden included, names without a dot too; in order
     // without regard to ASCII case; a folder named like a file is not one.
-    EXPECT_EQ(ListedNames(form), (QStringList{".hidden.txt", "a.txt", "a.txt.log", "b.log", "c.dat", "Makefile", "old.plne", "Readme.TXT", "UPPER.PLNE"}));
+    EXPECT_EQ(ListedNames(form), (QStringList{".hidden.txt", "a.txt", "a.txt.log", "b.log", "c.dat", "Makefile",
+                                              "old.plne", "Readme.TXT", "UPPER.PLNE"}));
     EXPECT_EQ(form.LBoxFiles->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
@@ -244,7 +245,8 @@ TEST_F(FileSelTest, PatternListsAreSplitAtCommasAndNotTrimmed)
         {"*.TXT", {".hidden.txt", "a.txt", "Readme.TXT"}},
         {"makefile", {"Makefile"}},
         {"nothing*", {}},
-        {"", {".hidden.txt", "a.txt", "a.txt.log", "b.log", "c.dat", "Makefile", "old.plne", "Readme.TXT", "UPPER.PLNE"}},
+        {"",
+         {".hidden.txt", "a.txt", "a.txt.log", "b.log", "c.dat", "Makefile", "old.plne", "Readme.TXT", "UPPER.PLNE"}},
     };
     TFormFileSel& form = ShowForm();
     for (const Case& c : cases) {
@@ -287,8 +289,7 @@ TEST_F(FileSelTest, ChoosingAFolderListsItsFilesAndClickingAFileNamesIt)
     form.EViewLite->SetFolderName(Q(dir / "folder"));
     QListWidgetItem* item = form.LBoxFiles->findItems(QStringLiteral("b.log"), Qt::MatchExactly).value(0);
     ASSERT_NE(item, nullptr);
-    QTest::mouseClick(form.LBoxFiles->viewport(), Qt::LeftButton, {},
-                      form.LBoxFiles->visualItemRect(item).center());
+    QTest::mouseClick(form.LBoxFiles->viewport(), Qt::LeftButton, {}, form.LBoxFiles->visualItemRect(item).center());
     EXPECT_EQ(form.EditFileName->text(), "b.log");
 }
 
@@ -336,13 +337,12 @@ TEST_F(FileSelTest, OkChecksInOrder)
         for (const auto& shown : boxes.shown) {
             texts.push_back(shown.text);
             EXPECT_EQ(shown.caption, "ペロリン"); // asked for with an empty caption
-            EXPECT_EQ(shown.flags, shown.text == kOverwrite ? (MB_YESNO | MB_ICONEXCLAMATION)
-                                                            : (MB_OK | MB_ICONEXCLAMATION));
+            EXPECT_EQ(shown.flags,
+                      shown.text == kOverwrite ? (MB_YESNO | MB_ICONEXCLAMATION) : (MB_OK | MB_ICONEXCLAMATION));
         }
         EXPECT_EQ(texts, c.messages);
         EXPECT_EQ(result, c.accepted ? mrOk : mrCancel);
-        EXPECT_EQ(dialog.GetFileName(),
-                  c.accepted ? Q(dir / "folder/") + QString::fromUtf8(c.shownName) : QString());
+        EXPECT_EQ(dialog.GetFileName(), c.accepted ? Q(dir / "folder/") + QString::fromUtf8(c.shownName) : QString());
         dialog.FileForm()->hide();
     }
 }

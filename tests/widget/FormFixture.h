@@ -68,8 +68,7 @@ public:
 // A monitor window on its own store, lock and figures.
 class FormFixture : public ::testing::Test {
 protected:
-    FormFixture()
-        : store(dir.filePath("Pelorin.reg").toStdString()), lock(dir.filePath("PelorinMutex").toStdString())
+    FormFixture() : store(dir.filePath("Pelorin.reg").toStdString()), lock(dir.filePath("PelorinMutex").toStdString())
     {
         RunFlags = TRunFlags{};
         memory.next.Mem = {2'000'000, 8'000'000};
@@ -83,9 +82,9 @@ protected:
 
     TFormPLN& Create(std::vector<std::string> args = {})
     {
-        services = std::make_unique<TFormServices>(
-            TFormServices{memory, store, windows, lock, shortcut, std::move(args), dir.path().toStdString(), launcher,
-                          insight, notifier});
+        services = std::make_unique<TFormServices>(TFormServices{memory, store, windows, lock, shortcut,
+                                                                 std::move(args), dir.path().toStdString(), launcher,
+                                                                 insight, notifier});
         form = std::make_unique<TFormPLN>(*services);
         // What the start does right after mapping the window.
         form->PrepareText();

@@ -201,181 +201,180 @@ TEST_P(FormSettingScenario, Outcome)
 
 INSTANTIATE_TEST_SUITE_P(
     Dismissal, FormSettingScenario,
-    ::testing::Values(
-        Scenario{"ApplyThenCancelKeepsTheAppliedState",
-                 [](FormSettingTest& s) {
-                     s.c().CBoxStayOnTop->setChecked(true);
-                     s.Click(s.c().ButtonApply);
-                     EXPECT_TRUE(s.dialog.isVisible());
-                     s.Click(s.c().ButtonCancel);
-                     EXPECT_FALSE(s.dialog.isVisible());
-                     s.Open();
-                     EXPECT_TRUE(s.c().CBoxStayOnTop->isChecked());
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_TRUE(m.inForce.StayOnTop);
-                     EXPECT_EQ(m.applies, 1);
-                     EXPECT_EQ(m.reverts, 1);
-                     EXPECT_TRUE(d.CustomSet.StayOnTop);
-                 }},
-        Scenario{"DefaultThenCloseBoxAppliesNothingAndKeepsTheDefaults",
-                 [](FormSettingTest& s) {
-                     s.dialog.close();
-                     s.dialog.CustomSet = NonDefaults();
-                     s.monitor.inForce = NonDefaults();
-                     s.Open();
-                     s.Click(s.c().ButtonDefault);
-                     s.CloseBox();
-                     s.Open();
-                     EXPECT_EQ(s.c().CBoxBaseWinStyle->currentIndex(), 0);
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_EQ(m.applies, 0);
-                     EXPECT_EQ(m.reverts, 0);
-                     EXPECT_EQ(m.inForce, NonDefaults());
-                     EXPECT_EQ(d.CustomSet, TCustomSet{});
-                 }},
-        Scenario{"CloseBoxAfterAnEarlierCancelReverts",
-                 [](FormSettingTest& s) {
-                     s.Click(s.c().ButtonCancel);
-                     s.monitor.inForce = NonDefaults();
-                     s.Open();
-                     s.Click(s.c().ButtonDefault);
-                     s.CloseBox();
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_EQ(m.applies, 0);
-                     EXPECT_EQ(m.reverts, 2);
-                     EXPECT_EQ(d.ModalResult(), TFormSetting::TModalResult::Cancel);
-                     EXPECT_EQ(d.CustomSet, NonDefaults());
-                 }},
-        Scenario{"RightClickOnALabelThenCloseBoxReverts",
-                 [](FormSettingTest& s) {
-                     s.c().PCSetting->setCurrentWidget(s.c().TaOther);
-                     s.monitor.inForce = NonDefaults();
-                     s.Click(s.c().Label1, Qt::RightButton);
-                     EXPECT_TRUE(s.dialog.isVisible());
-                     EXPECT_EQ(s.dialog.ModalResult(), TFormSetting::TModalResult::Cancel);
-                     s.CloseBox();
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_EQ(m.reverts, 1);
-                     EXPECT_EQ(d.CustomSet, NonDefaults());
-                 }},
-        Scenario{"RightClickOnAnUnmarkedControlChangesNothing",
-                 [](FormSettingTest& s) {
-                     s.c().PCSetting->setCurrentWidget(s.c().TaOther);
-                     s.Click(s.c().CBoxSDR, Qt::RightButton);
-                     s.CloseBox();
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_EQ(m.reverts, 0);
-                     EXPECT_EQ(d.ModalResult(), TFormSetting::TModalResult::None);
-                 }},
-        Scenario{"LeftPressAfterARightPressCancelsNothing",
-                 [](FormSettingTest& s) {
-                     QTest::mousePress(s.c().ButtonHelp, Qt::RightButton, {}, QPoint(4, 4));
-                     QTest::mousePress(s.c().ButtonHelp, Qt::LeftButton, {}, QPoint(4, 4));
-                     QTest::mouseRelease(s.c().ButtonHelp, Qt::LeftButton, {}, QPoint(4, 4));
-                     s.CloseBox();
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_EQ(m.reverts, 0);
-                     EXPECT_FALSE(d.IsRButtonDown());
-                 }},
-        Scenario{"OkStoresTheEditAndApplies",
-                 [](FormSettingTest& s) {
-                     s.c().PCSetting->setCurrentWidget(s.c().TaOther);
-                     s.Click(s.c().CBoxRegularUpdate);
-                     s.c().EditInterval->setFocus();
-                     s.c().EditInterval->end(false);
-                     QTest::keyClick(s.c().EditInterval, Qt::Key_5);
-                     EXPECT_EQ(s.c().EditInterval->text(), QStringLiteral("605"));
-                     EXPECT_EQ(s.c().SBarInterval->Value(), 600);
-                     s.Click(s.c().ButtonOk);
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_FALSE(d.isVisible());
-                     EXPECT_EQ(m.applies, 1);
-                     EXPECT_EQ(m.inForce.UpdateInterval, 605);
-                     EXPECT_TRUE(m.inForce.RegularUpdate);
-                     EXPECT_EQ(d.ModalResult(), TFormSetting::TModalResult::Ok);
-                 }},
-        Scenario{"EscapeIsCancel",
-                 [](FormSettingTest& s) {
-                     s.monitor.inForce = NonDefaults();
-                     QTest::keyClick(&s.dialog, Qt::Key_Escape);
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_FALSE(d.isVisible());
-                     EXPECT_EQ(m.reverts, 1);
-                     EXPECT_EQ(d.CustomSet, NonDefaults());
-                 }},
-        Scenario{"WarnPageApplyThenCancelKeepsTheAppliedState",
-                 [](FormSettingTest& s) {
-                     s.SelectPage(s.c().TaWarning);
-                     s.Click(s.c().CBoxCard);
-                     s.c().SpinFreeThreshold->setValue(30);
-                     s.Click(s.c().ButtonApply);
-                     s.c().SpinPressureThreshold->setValue(70);
-                     s.Click(s.c().ButtonCancel);
-                     s.Open();
-                     EXPECT_EQ(s.c().SpinPressureThreshold->value(), 10);
-                     EXPECT_EQ(s.c().SpinFreeThreshold->value(), 30);
-                     EXPECT_FALSE(s.c().CBoxCard->isChecked());
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_EQ(m.applies, 1);
-                     EXPECT_EQ(m.reverts, 1);
-                     EXPECT_FALSE(m.warnInForce.Card);
-                     EXPECT_EQ(m.warnInForce.FreeThreshold, 30);
-                     EXPECT_EQ(m.warnInForce.PressureThreshold, 10);
-                     EXPECT_EQ(d.WarnSet, m.warnInForce);
-                     EXPECT_EQ(m.inForce, TCustomSet{});
-                 }},
-        Scenario{"WarnPageCancelChangesNothing",
-                 [](FormSettingTest& s) {
-                     s.SelectPage(s.c().TaWarning);
-                     s.Click(s.c().CBoxWarning);
-                     s.c().SpinFreeThreshold->setValue(kMaxThreshold);
-                     s.Click(s.c().ButtonDefault);
-                     s.Click(s.c().CBoxCard);
-                     s.Click(s.c().ButtonCancel);
-                     s.Open();
-                     EXPECT_EQ(ShownWarn(s.dialog), TWarnSet{});
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_EQ(m.applies, 0);
-                     EXPECT_EQ(m.reverts, 1);
-                     EXPECT_EQ(m.warnInForce, TWarnSet{});
-                     EXPECT_EQ(d.WarnSet, TWarnSet{});
-                 }},
-        Scenario{"WarnPageOkStoresAndApplies",
-                 [](FormSettingTest& s) {
-                     s.SelectPage(s.c().TaWarning);
-                     s.Click(s.c().CBoxWarning);
-                     EXPECT_FALSE(s.c().SpinFreeThreshold->isEnabled());
-                     s.Click(s.c().ButtonOk);
-                 },
-                 [](const FakeMonitor& m, const TFormSetting& d) {
-                     EXPECT_FALSE(d.isVisible());
-                     EXPECT_EQ(m.applies, 1);
-                     EXPECT_FALSE(m.warnInForce.Warning);
-                     EXPECT_EQ(m.warnInForce.FreeThreshold, 10);
-                     EXPECT_FALSE(d.WarnSet.Warning);
-                 }},
-        Scenario{"ReopeningDropsUnappliedEdits",
-                 [](FormSettingTest& s) {
-                     s.c().CBoxUseNN->setChecked(false);
-                     s.c().CBoxBaseWinStyle->setCurrentIndex(4);
-                     s.c().SpinPressureThreshold->setValue(50);
-                     s.CloseBox();
-                     s.Open();
-                     EXPECT_TRUE(s.c().CBoxUseNN->isChecked());
-                     EXPECT_EQ(s.c().SpinPressureThreshold->value(), 10);
-                     EXPECT_EQ(s.c().CBoxBaseWinStyle->currentIndex(), 0);
-                 },
-                 [](const FakeMonitor& m, const TFormSetting&) { EXPECT_EQ(m.applies, 0); }}),
+    ::testing::Values(Scenario{"ApplyThenCancelKeepsTheAppliedState",
+                               [](FormSettingTest& s) {
+                                   s.c().CBoxStayOnTop->setChecked(true);
+                                   s.Click(s.c().ButtonApply);
+                                   EXPECT_TRUE(s.dialog.isVisible());
+                                   s.Click(s.c().ButtonCancel);
+                                   EXPECT_FALSE(s.dialog.isVisible());
+                                   s.Open();
+                                   EXPECT_TRUE(s.c().CBoxStayOnTop->isChecked());
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_TRUE(m.inForce.StayOnTop);
+                                   EXPECT_EQ(m.applies, 1);
+                                   EXPECT_EQ(m.reverts, 1);
+                                   EXPECT_TRUE(d.CustomSet.StayOnTop);
+                               }},
+                      Scenario{"DefaultThenCloseBoxAppliesNothingAndKeepsTheDefaults",
+                               [](FormSettingTest& s) {
+                                   s.dialog.close();
+                                   s.dialog.CustomSet = NonDefaults();
+                                   s.monitor.inForce = NonDefaults();
+                                   s.Open();
+                                   s.Click(s.c().ButtonDefault);
+                                   s.CloseBox();
+                                   s.Open();
+                                   EXPECT_EQ(s.c().CBoxBaseWinStyle->currentIndex(), 0);
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_EQ(m.applies, 0);
+                                   EXPECT_EQ(m.reverts, 0);
+                                   EXPECT_EQ(m.inForce, NonDefaults());
+                                   EXPECT_EQ(d.CustomSet, TCustomSet{});
+                               }},
+                      Scenario{"CloseBoxAfterAnEarlierCancelReverts",
+                               [](FormSettingTest& s) {
+                                   s.Click(s.c().ButtonCancel);
+                                   s.monitor.inForce = NonDefaults();
+                                   s.Open();
+                                   s.Click(s.c().ButtonDefault);
+                                   s.CloseBox();
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_EQ(m.applies, 0);
+                                   EXPECT_EQ(m.reverts, 2);
+                                   EXPECT_EQ(d.ModalResult(), TFormSetting::TModalResult::Cancel);
+                                   EXPECT_EQ(d.CustomSet, NonDefaults());
+                               }},
+                      Scenario{"RightClickOnALabelThenCloseBoxReverts",
+                               [](FormSettingTest& s) {
+                                   s.c().PCSetting->setCurrentWidget(s.c().TaOther);
+                                   s.monitor.inForce = NonDefaults();
+                                   s.Click(s.c().Label1, Qt::RightButton);
+                                   EXPECT_TRUE(s.dialog.isVisible());
+                                   EXPECT_EQ(s.dialog.ModalResult(), TFormSetting::TModalResult::Cancel);
+                                   s.CloseBox();
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_EQ(m.reverts, 1);
+                                   EXPECT_EQ(d.CustomSet, NonDefaults());
+                               }},
+                      Scenario{"RightClickOnAnUnmarkedControlChangesNothing",
+                               [](FormSettingTest& s) {
+                                   s.c().PCSetting->setCurrentWidget(s.c().TaOther);
+                                   s.Click(s.c().CBoxSDR, Qt::RightButton);
+                                   s.CloseBox();
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_EQ(m.reverts, 0);
+                                   EXPECT_EQ(d.ModalResult(), TFormSetting::TModalResult::None);
+                               }},
+                      Scenario{"LeftPressAfterARightPressCancelsNothing",
+                               [](FormSettingTest& s) {
+                                   QTest::mousePress(s.c().ButtonHelp, Qt::RightButton, {}, QPoint(4, 4));
+                                   QTest::mousePress(s.c().ButtonHelp, Qt::LeftButton, {}, QPoint(4, 4));
+                                   QTest::mouseRelease(s.c().ButtonHelp, Qt::LeftButton, {}, QPoint(4, 4));
+                                   s.CloseBox();
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_EQ(m.reverts, 0);
+                                   EXPECT_FALSE(d.IsRButtonDown());
+                               }},
+                      Scenario{"OkStoresTheEditAndApplies",
+                               [](FormSettingTest& s) {
+                                   s.c().PCSetting->setCurrentWidget(s.c().TaOther);
+                                   s.Click(s.c().CBoxRegularUpdate);
+                                   s.c().EditInterval->setFocus();
+                                   s.c().EditInterval->end(false);
+                                   QTest::keyClick(s.c().EditInterval, Qt::Key_5);
+                                   EXPECT_EQ(s.c().EditInterval->text(), QStringLiteral("605"));
+                                   EXPECT_EQ(s.c().SBarInterval->Value(), 600);
+                                   s.Click(s.c().ButtonOk);
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_FALSE(d.isVisible());
+                                   EXPECT_EQ(m.applies, 1);
+                                   EXPECT_EQ(m.inForce.UpdateInterval, 605);
+                                   EXPECT_TRUE(m.inForce.RegularUpdate);
+                                   EXPECT_EQ(d.ModalResult(), TFormSetting::TModalResult::Ok);
+                               }},
+                      Scenario{"EscapeIsCancel",
+                               [](FormSettingTest& s) {
+                                   s.monitor.inForce = NonDefaults();
+                                   QTest::keyClick(&s.dialog, Qt::Key_Escape);
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_FALSE(d.isVisible());
+                                   EXPECT_EQ(m.reverts, 1);
+                                   EXPECT_EQ(d.CustomSet, NonDefaults());
+                               }},
+                      Scenario{"WarnPageApplyThenCancelKeepsTheAppliedState",
+                               [](FormSettingTest& s) {
+                                   s.SelectPage(s.c().TaWarning);
+                                   s.Click(s.c().CBoxCard);
+                                   s.c().SpinFreeThreshold->setValue(30);
+                                   s.Click(s.c().ButtonApply);
+                                   s.c().SpinPressureThreshold->setValue(70);
+                                   s.Click(s.c().ButtonCancel);
+                                   s.Open();
+                                   EXPECT_EQ(s.c().SpinPressureThreshold->value(), 10);
+                                   EXPECT_EQ(s.c().SpinFreeThreshold->value(), 30);
+                                   EXPECT_FALSE(s.c().CBoxCard->isChecked());
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_EQ(m.applies, 1);
+                                   EXPECT_EQ(m.reverts, 1);
+                                   EXPECT_FALSE(m.warnInForce.Card);
+                                   EXPECT_EQ(m.warnInForce.FreeThreshold, 30);
+                                   EXPECT_EQ(m.warnInForce.PressureThreshold, 10);
+                                   EXPECT_EQ(d.WarnSet, m.warnInForce);
+                                   EXPECT_EQ(m.inForce, TCustomSet{});
+                               }},
+                      Scenario{"WarnPageCancelChangesNothing",
+                               [](FormSettingTest& s) {
+                                   s.SelectPage(s.c().TaWarning);
+                                   s.Click(s.c().CBoxWarning);
+                                   s.c().SpinFreeThreshold->setValue(kMaxThreshold);
+                                   s.Click(s.c().ButtonDefault);
+                                   s.Click(s.c().CBoxCard);
+                                   s.Click(s.c().ButtonCancel);
+                                   s.Open();
+                                   EXPECT_EQ(ShownWarn(s.dialog), TWarnSet{});
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_EQ(m.applies, 0);
+                                   EXPECT_EQ(m.reverts, 1);
+                                   EXPECT_EQ(m.warnInForce, TWarnSet{});
+                                   EXPECT_EQ(d.WarnSet, TWarnSet{});
+                               }},
+                      Scenario{"WarnPageOkStoresAndApplies",
+                               [](FormSettingTest& s) {
+                                   s.SelectPage(s.c().TaWarning);
+                                   s.Click(s.c().CBoxWarning);
+                                   EXPECT_FALSE(s.c().SpinFreeThreshold->isEnabled());
+                                   s.Click(s.c().ButtonOk);
+                               },
+                               [](const FakeMonitor& m, const TFormSetting& d) {
+                                   EXPECT_FALSE(d.isVisible());
+                                   EXPECT_EQ(m.applies, 1);
+                                   EXPECT_FALSE(m.warnInForce.Warning);
+                                   EXPECT_EQ(m.warnInForce.FreeThreshold, 10);
+                                   EXPECT_FALSE(d.WarnSet.Warning);
+                               }},
+                      Scenario{"ReopeningDropsUnappliedEdits",
+                               [](FormSettingTest& s) {
+                                   s.c().CBoxUseNN->setChecked(false);
+                                   s.c().CBoxBaseWinStyle->setCurrentIndex(4);
+                                   s.c().SpinPressureThreshold->setValue(50);
+                                   s.CloseBox();
+                                   s.Open();
+                                   EXPECT_TRUE(s.c().CBoxUseNN->isChecked());
+                                   EXPECT_EQ(s.c().SpinPressureThreshold->value(), 10);
+                                   EXPECT_EQ(s.c().CBoxBaseWinStyle->currentIndex(), 0);
+                               },
+                               [](const FakeMonitor& m, const TFormSetting&) { EXPECT_EQ(m.applies, 0); }}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 // A right click through the dialog's window, as the window system delivers
@@ -386,12 +385,12 @@ INSTANTIATE_TEST_SUITE_P(
 // button, a page for the others, and a page passes nothing on).
 struct RightClickCase {
     const char* name;
-    QWidget* (*control)(const Ui::FormSetting&);  // null: the form's background
+    QWidget* (*control)(const Ui::FormSetting&); // null: the form's background
     bool intervalEnabled;
-    int layout;  // 2 enables the mouse-over box, 0 disables it
+    int layout; // 2 enables the mouse-over box, 0 disables it
     bool helpEnabled;
     bool cancels;
-    bool warningOn = true;  // enables the thresholds
+    bool warningOn = true; // enables the thresholds
 };
 
 void PrintTo(const RightClickCase& c, std::ostream* out)
@@ -450,8 +449,7 @@ TEST_P(RightClickRule, CountsAsCancel)
     ASSERT_TRUE(!control || dialog.childAt(point) == control || control->isAncestorOf(dialog.childAt(point)));
 
     const bool menu = RightClickAt(point);
-    EXPECT_EQ(dialog.ModalResult(),
-              k.cancels ? TFormSetting::TModalResult::Cancel : TFormSetting::TModalResult::None);
+    EXPECT_EQ(dialog.ModalResult(), k.cancels ? TFormSetting::TModalResult::Cancel : TFormSetting::TModalResult::None);
     EXPECT_TRUE(dialog.isVisible());
     // The interval edit and the threshold boxes keep their own menus.
     const bool thresholdBox = control == c().SpinFreeThreshold || control == c().SpinPressureThreshold;
@@ -535,7 +533,8 @@ TEST_F(FormSettingTest, MouseOverBoxFollowsTheLayout)
     const struct {
         int style;
         bool enabled;
-    } cases[] = {{1, false}, {2, true}, {0, false}, {4, true}, {5, false}, {6, true}, {7, false}, {8, true}, {3, false}};
+    } cases[] = {{1, false}, {2, true},  {0, false}, {4, true}, {5, false},
+                 {6, true},  {7, false}, {8, true},  {3, false}};
     for (const auto& k : cases) {
         c().CBoxBaseWinStyle->setCurrentIndex(k.style);
         EXPECT_EQ(c().CBoxMOExpDiffe->isEnabled(), k.enabled) << k.style;
@@ -588,21 +587,21 @@ TEST_F(FormSettingTest, TypingMovesTheBar)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_9);
     EXPECT_EQ(edit->text(), QStringLiteral("9"));
-    EXPECT_EQ(c().SBarInterval->Value(), 600);  // 609 clamped
+    EXPECT_EQ(c().SBarInterval->Value(), 600); // 609 clamped
 
-    QTest::keyClick(edit, Qt::Key_Backspace);  // "9" + backspace is no number
+    QTest::keyClick(edit, Qt::Key_Backspace); // "9" + backspace is no number
     EXPECT_EQ(edit->text(), QString());
     EXPECT_EQ(c().SBarInterval->Value(), 600);
-    QTest::keyClick(edit, Qt::Key_0);  // "0": clamped up to 1
+    QTest::keyClick(edit, Qt::Key_0); // "0": clamped up to 1
     EXPECT_EQ(c().SBarInterval->Value(), 1);
     QTest::keyClick(edit, Qt::Key_7);
     EXPECT_EQ(c().SBarInterval->Value(), 7);
-    QTest::keyClick(edit, Qt::Key_A);  // any key is taken; the bar stays
+    QTest::keyClick(edit, Qt::Key_A); // any key is taken; the bar stays
     EXPECT_EQ(edit->text(), QStringLiteral("07a"));
     EXPECT_EQ(c().SBarInterval->Value(), 7);
     TCustomSet read;
     dialog.ControlsToSet(read);
-    EXPECT_EQ(read.UpdateInterval, 1);  // not a number
+    EXPECT_EQ(read.UpdateInterval, 1); // not a number
 }
 
 // The bar shows the record clamped; the record keeps what it had.
@@ -634,7 +633,7 @@ TEST_F(FormSettingTest, StrokingUpdatesTheEdit)
     SelectPage(c().TaOther);
     TStrokeBar* bar = c().SBarInterval;
     ASSERT_EQ(bar->size(), QSize(249, 33));
-    QTest::mouseMove(bar, QPoint(10, 10));  // enters the band
+    QTest::mouseMove(bar, QPoint(10, 10)); // enters the band
     ASSERT_TRUE(bar->Tracking());
     QTest::mouseMove(bar, QPoint(124, 10));
     EXPECT_EQ(bar->Value(), 299);

@@ -97,8 +97,8 @@ std::string Describe(const QRect& r)
 struct Placed {
     const QWidget* control;
     QString text;
-    QRect area;   // where the control shows it whole, in its own coordinates
-    QRect ink;    // where it is painted, in its own coordinates
+    QRect area; // where the control shows it whole, in its own coordinates
+    QRect ink;  // where it is painted, in its own coordinates
 };
 
 std::vector<Placed> TextsOf(const QWidget& control)
@@ -144,8 +144,8 @@ std::vector<Placed> TextsOf(const QWidget& control)
         option.editable = false;
         option.frame = true;
         // The closed box shows its item in the edit field, less a pixel each side.
-        const QRect area =
-            style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).adjusted(1, 0, -1, 0);
+        const QRect area = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                               .adjusted(1, 0, -1, 0);
         for (int i = 0; i < combo->count(); ++i) {
             const QString item = combo->itemText(i);
             texts.push_back({combo, item, area, TextInk(*combo, area, Qt::AlignLeft | Qt::AlignVCenter, item)});
@@ -165,8 +165,8 @@ std::vector<std::string> CutTexts(const QWidget& top)
         for (const Placed& placed : TextsOf(*control)) {
             if (placed.text.isEmpty())
                 continue;
-            const std::string where = control->objectName().toStdString() + " \"" + placed.text.toStdString()
-                                      + "\" in " + QFontInfo(control->font()).family().toStdString() + " "
+            const std::string where = control->objectName().toStdString() + " \"" + placed.text.toStdString() + "\" in "
+                                      + QFontInfo(control->font()).family().toStdString() + " "
                                       + std::to_string(QFontInfo(control->font()).pixelSize()) + " px";
             if (placed.ink.isNull()) {
                 problems.push_back(where + ": nothing painted");
@@ -181,7 +181,8 @@ std::vector<std::string> CutTexts(const QWidget& top)
             const QRect ink = placed.ink.translated(control->pos());
             for (const QWidget* other : control->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (other != control && other->isVisibleTo(&top) && other->geometry().intersects(ink))
-                    problems.push_back(where + ": text " + Describe(ink) + " under " + other->objectName().toStdString());
+                    problems.push_back(where + ": text " + Describe(ink) + " under "
+                                       + other->objectName().toStdString());
             }
         }
     }
@@ -298,10 +299,11 @@ TEST_F(FormText, AMessageBoxRunsItsHookFirst)
     QPixmap mark(16, 16);
     mark.fill(Qt::red);
     int hooks = 0;
-    QtMessageBox messages([] { return std::string("ペロリン"); }, [&] {
-        ++hooks;
-        QApplication::setWindowIcon(QIcon(mark));
-    });
+    QtMessageBox messages([] { return std::string("ペロリン"); },
+                          [&] {
+                              ++hooks;
+                              QApplication::setWindowIcon(QIcon(mark));
+                          });
     bool boxHasIcon = false;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -95,11 +95,16 @@ TEST_F(HistoryCard, EachTextWidensTheCard)
     const struct {
         const char* name;
         void (*set)(CardContent&, const QString&);
-        int besides;  // what the card holds beside the text on its line
+        int besides; // what the card holds beside the text on its line
     } cases[] = {
         {"title", [](CardContent& c, const QString& t) { c.Title = t; }, 0},
         {"series name", [](CardContent& c, const QString& t) { c.Series.front().Name = t; }, 0},
-        {"limit caption", [](CardContent& c, const QString& t) { c.Limit = 50; c.LimitCaption = t; }, 0},
+        {"limit caption",
+         [](CardContent& c, const QString& t) {
+             c.Limit = 50;
+             c.LimitCaption = t;
+         },
+         0},
         {"row caption", [](CardContent& c, const QString& t) { c.Rows.front().Caption = t; }, 1},
         {"row text", [](CardContent& c, const QString& t) { c.Rows.front().Text = t; }, 1},
     };
@@ -291,8 +296,8 @@ TEST_F(HistoryCard, ShownWithoutTakingTheFocus)
 // screen, wholly inside it, on the first side that has room.
 struct Anchoring {
     const char* name;
-    QRect anchor;       // relative to the primary screen's corner
-    const char* side;   // "right", "left", "below", "above" or "over"
+    QRect anchor;     // relative to the primary screen's corner
+    const char* side; // "right", "left", "below", "above" or "over"
 };
 
 class HistoryCardTwoScreens : public ::testing::TestWithParam<Anchoring> {
@@ -339,21 +344,21 @@ TEST_P(HistoryCardTwoScreens, BesideTheAnchorInsideItsScreen)
         more.Rows.push_back({QStringLiteral("行"), QStringLiteral("もう一行")});
     card.SetContent(more);
     EXPECT_EQ(card.size(), card.sizeHint().boundedTo(available.size()));
-    EXPECT_TRUE(available.contains(card.geometry())) << "grown card at " << card.geometry().x() << ","
-                                                     << card.geometry().y();
+    EXPECT_TRUE(available.contains(card.geometry()))
+        << "grown card at " << card.geometry().x() << "," << card.geometry().y();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryCardTwoScreens,
-    ::testing::Values(Anchoring{"middle", {800, 500, 241, 106}, "right"},
-                      Anchoring{"left_edge", {0, 300, 241, 106}, "right"},
-                      Anchoring{"right_edge", {1920 - 241, 300, 241, 106}, "left"},
-                      Anchoring{"top_right_corner", {1920 - 241, 0, 241, 106}, "left"},
-                      Anchoring{"bottom_right_corner", {1920 - 241, 1080 - 106, 241, 106}, "left"},
-                      Anchoring{"bottom_left_corner", {0, 1080 - 20, 241, 20}, "right"},
-                      Anchoring{"full_width_top", {0, 0, 1920, 40}, "below"},
-                      Anchoring{"full_width_bottom", {0, 1080 - 40, 1920, 40}, "above"},
-                      Anchoring{"whole_screen", {0, 0, 1920, 1080}, "over"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(Anchoring{"middle", {800, 500, 241, 106}, "right"},
+                                           Anchoring{"left_edge", {0, 300, 241, 106}, "right"},
+                                           Anchoring{"right_edge", {1920 - 241, 300, 241, 106}, "left"},
+                                           Anchoring{"top_right_corner", {1920 - 241, 0, 241, 106}, "left"},
+                                           Anchoring{"bottom_right_corner", {1920 - 241, 1080 - 106, 241, 106}, "left"},
+                                           Anchoring{"bottom_left_corner", {0, 1080 - 20, 241, 20}, "right"},
+                                           Anchoring{"full_width_top", {0, 0, 1920, 40}, "below"},
+                                           Anchoring{"full_width_bottom", {0, 1080 - 40, 1920, 40}, "above"},
+                                           Anchoring{"whole_screen", {0, 0, 1920, 1080}, "over"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // On the laptop screen left of the primary one: the card stays on it rather
 // than spilling onto the primary screen's side.
@@ -363,7 +368,7 @@ TEST(HistoryCardTwoScreensLaptop, StaysOnTheAnchorsScreen)
     QScreen* laptop = QGuiApplication::screenAt(QPoint(10, 10));
     ASSERT_NE(laptop, nullptr);
     ASSERT_EQ(laptop->geometry(), QRect(0, 0, 1366, 768));
-    const QRect anchor(1366 - 241, 200, 241, 106);  // against the shared edge
+    const QRect anchor(1366 - 241, 200, 241, 106); // against the shared edge
     THistoryCard card;
     card.SetContent(Figures());
     card.ShowBeside(anchor);

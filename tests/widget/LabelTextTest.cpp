@@ -32,8 +32,8 @@ QRect TextInk(const QLabel& label)
         QPainter painter(&image);
         painter.setFont(label.font());
         painter.setPen(Qt::black);
-        painter.drawText(label.contentsRect().translated(kSpare, kSpare), static_cast<int>(label.alignment()) | Qt::TextDontClip,
-                         label.text());
+        painter.drawText(label.contentsRect().translated(kSpare, kSpare),
+                         static_cast<int>(label.alignment()) | Qt::TextDontClip, label.text());
     }
     QRect ink;
     for (int y = 0; y < image.height(); ++y) {
@@ -59,9 +59,9 @@ std::string Showing(const QLabel& label, const QRect& window, const std::vector<
             return "out of sight";
     }
     if (!label.geometry().contains(ink))
-        return "cut by the label: text " + std::to_string(ink.width()) + " x " + std::to_string(ink.height())
-               + " at " + std::to_string(ink.x() - label.x()) + "," + std::to_string(ink.y() - label.y())
-               + " in " + std::to_string(label.width()) + " x " + std::to_string(label.height());
+        return "cut by the label: text " + std::to_string(ink.width()) + " x " + std::to_string(ink.height()) + " at "
+               + std::to_string(ink.x() - label.x()) + "," + std::to_string(ink.y() - label.y()) + " in "
+               + std::to_string(label.width()) + " x " + std::to_string(label.height());
     if (!window.contains(ink))
         return "cut by the window";
     return "whole";

@@ -24,7 +24,7 @@ TEST_F(MixedScales, TheBarsAreDrawnAgainAtTheNewScreensRatio)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2);
-    memory.next.Mem = {4'000'000, 8'000'000};  // the green part ends mid-bar
+    memory.next.Mem = {4'000'000, 8'000'000}; // the green part ends mid-bar
     TFormPLN& w = Create();
     w.ShowAtStart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -54,7 +54,7 @@ TEST(MixedScalesBar, TheSliderIsDrawnAgainAtTheNewScreensRatio)
     ASSERT_EQ(screens.size(), 2);
     TStrokeBar bar;
     bar.SetShowValue(false);
-    bar.SetValue(50);  // bar end at 60
+    bar.SetValue(50); // bar end at 60
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     ASSERT_EQ(bar.Surface().size(), QSize(120, 48));

@@ -71,7 +71,7 @@ struct MeterCase {
     const char* name;
     uint64_t value;
     uint64_t maximum;
-    int greenUpTo;  // last green column, 0 for none
+    int greenUpTo; // last green column, 0 for none
 };
 
 class MeterDrawing : public ::testing::TestWithParam<MeterCase> {};
@@ -109,13 +109,12 @@ TEST_P(MeterDrawing, FreePartAndFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeterDrawing,
-    ::testing::Values(MeterCase{"all_free", 8000, 8000, 135},
-                      MeterCase{"none_free", 0, 8000, 0},
-                      MeterCase{"half_free", 4000, 8000, 67},  // X = trunc(135 * 0.5 + 1) = 68: columns 1..67
-                      MeterCase{"no_swap", 0, 0, 0},
-                      MeterCase{"above_maximum", 9000, 8000, 135},
-                      MeterCase{"beyond_32_bits", 48ull << 30, 64ull << 30, 101}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(MeterCase{"all_free", 8000, 8000, 135}, MeterCase{"none_free", 0, 8000, 0},
+                                           MeterCase{"half_free", 4000, 8000,
+                                                     67}, // X = trunc(135 * 0.5 + 1) = 68: columns 1..67
+                                           MeterCase{"no_swap", 0, 0, 0}, MeterCase{"above_maximum", 9000, 8000, 135},
+                                           MeterCase{"beyond_32_bits", 48ull << 30, 64ull << 30, 101}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // half_free above: X = trunc(135 * 0.5 + 1) = 68 fills columns 1..67.
 TEST(MeterDrawingEdges, HalfFillEndsBeforeX)
@@ -129,7 +128,7 @@ using MonitorWindow = FormFixture;
 
 TEST_F(MonitorWindow, FirstReadingShowsFullAmountsAsDifferences)
 {
-    memory.next.Mem = {3ull << 30, 16ull << 30};  // beyond 32 bits on purpose
+    memory.next.Mem = {3ull << 30, 16ull << 30}; // beyond 32 bits on purpose
     TFormPLN& w = Create();
     const QFont font = w.font();
     const QColor panel = w.findChild<QWidget*>(QStringLiteral("PanelPelorin"))->palette().color(QPalette::Window);
@@ -171,7 +170,7 @@ struct UnitCase {
     const char* name;
     int32_t unit;
     const char* label;
-    uint64_t shownFree;  // of 2'000'000 bytes
+    uint64_t shownFree; // of 2'000'000 bytes
 };
 
 class MonitorUnits : public FormFixture, public ::testing::WithParamInterface<UnitCase> {};
@@ -191,10 +190,11 @@ TEST_P(MonitorUnits, LabelsAndFiguresFollowTheUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, MonitorUnits,
-    ::testing::Values(UnitCase{"bytes", 0, "[B]", 2'000'000}, UnitCase{"kilobytes", 1, "[KB]", 1953},
-                      UnitCase{"megabytes", 2, "[MB]", 1}, UnitCase{"minus_one_reads_kb", -1, "[KB]", 1953},
-                      UnitCase{"beyond_the_table_reads_kb", 7, "[KB]", 1953}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(UnitCase{"bytes", 0, "[B]", 2'000'000},
+                                           UnitCase{"kilobytes", 1, "[KB]", 1953}, UnitCase{"megabytes", 2, "[MB]", 1},
+                                           UnitCase{"minus_one_reads_kb", -1, "[KB]", 1953},
+                                           UnitCase{"beyond_the_table_reads_kb", 7, "[KB]", 1953}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MonitorWindow, MinimisedStartShowsTheFiguresInTheTitle)
 {
@@ -214,8 +214,8 @@ TEST_F(MonitorWindow, MinimisedStartShowsTheFiguresInTheTitle)
 // before any event is handled.
 TEST_F(MonitorWindow, TheWindowsFirstFrameHoldsTheFigures)
 {
-    services = std::make_unique<TFormServices>(
-        TFormServices{memory, store, windows, lock, shortcut, {}, dir.path().toStdString(), launcher, insight, notifier});
+    services = std::make_unique<TFormServices>(TFormServices{
+        memory, store, windows, lock, shortcut, {}, dir.path().toStdString(), launcher, insight, notifier});
     form = std::make_unique<TFormPLN>(*services);
     TFormPLN& w = *form;
     const QSize size = w.size();
@@ -240,8 +240,8 @@ TEST_F(MonitorWindow, AMinimisedStartHasTheFiguresInTheTitleBeforeItIsShown)
     set.Unit = 1;
     StoreSettings(store, set, /*minimized=*/true);
     memory.next.Mem = {31852 * 1024 + 1000, 65016 * 1024ull};
-    services = std::make_unique<TFormServices>(
-        TFormServices{memory, store, windows, lock, shortcut, {}, dir.path().toStdString(), launcher, insight, notifier});
+    services = std::make_unique<TFormServices>(TFormServices{
+        memory, store, windows, lock, shortcut, {}, dir.path().toStdString(), launcher, insight, notifier});
     form = std::make_unique<TFormPLN>(*services);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("31852／65016[KB] - ペロリン"));
 }
@@ -279,13 +279,13 @@ TEST_P(RefreshTimer, IntervalAndEnabling)
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, RefreshTimer,
-    ::testing::Values(IntervalCase{"off_by_default", false, 60, false, 0},
-                      IntervalCase{"every_minute", true, 60, true, 60000},
-                      IntervalCase{"zero_never_fires", true, 0, false, 0},
-                      IntervalCase{"negative_never_fires", true, -5, false, 0},
-                      IntervalCase{"held_at_the_maximum", true, 2'147'483, true, 2'147'483'000},
-                      IntervalCase{"beyond_the_range", true, 2'147'484, true, 2'147'483'647}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(IntervalCase{"off_by_default", false, 60, false, 0},
+                                           IntervalCase{"every_minute", true, 60, true, 60000},
+                                           IntervalCase{"zero_never_fires", true, 0, false, 0},
+                                           IntervalCase{"negative_never_fires", true, -5, false, 0},
+                                           IntervalCase{"held_at_the_maximum", true, 2'147'483, true, 2'147'483'000},
+                                           IntervalCase{"beyond_the_range", true, 2'147'484, true, 2'147'483'647}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MonitorWindow, TimerTakesReadings)
 {
@@ -305,7 +305,7 @@ TEST_F(MonitorWindow, SecondCopyActivatesTheFirstAndTouchesNothing)
     const std::string storedBefore = store.Load().Serialize();
 
     InstanceLock otherLock(dir.filePath("PelorinMutex").toStdString());
-    TFormServices otherServices{memory, store, windows, otherLock, shortcut, {"/Q"}, dir.path().toStdString(),
+    TFormServices otherServices{memory,   store,   windows, otherLock, shortcut, {"/Q"}, dir.path().toStdString(),
                                 launcher, insight, notifier};
     TFormPLN second(otherServices);
     EXPECT_TRUE(second.IsSecondCopy());
@@ -334,11 +334,16 @@ TEST_F(MonitorWindow, MenuItemsInOrderWithTheUnbuiltOnesDisabled)
         const char* text;
         bool enabled;
     };
-    const std::vector<Item> expected = {{"&R・更新", true},           {"", false},
-                                        {"&S・設定", true},           {"&M・最小化", true},
-                                        {"", false},                  {"&H・ヘルプ", true},
-                                        {"&J・作者のホームページ", true}, {"&A・バージョン情報", true},
-                                        {"", false},                  {"&X・終了", true}};
+    const std::vector<Item> expected = {{"&R・更新", true},
+                                        {"", false},
+                                        {"&S・設定", true},
+                                        {"&M・最小化", true},
+                                        {"", false},
+                                        {"&H・ヘルプ", true},
+                                        {"&J・作者のホームページ", true},
+                                        {"&A・バージョン情報", true},
+                                        {"", false},
+                                        {"&X・終了", true}};
     const QList<QAction*> actions = w.PopupMenu()->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -444,7 +449,7 @@ TEST_F(MonitorWindow, AReadingRepaintsOnlyTheImagesItChanged)
     TFormPLN& w = Create();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.PmUpdateClick();  // the differences turn from the whole amounts to +0
+    w.PmUpdateClick(); // the differences turn from the whole amounts to +0
     QCoreApplication::processEvents();
 
     PaintCounter counter;

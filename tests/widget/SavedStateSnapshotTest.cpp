@@ -173,7 +173,8 @@ TEST_F(SavedStateSnapshot, FollowsEveryHandlerThatChangesWhatIsSaved)
              d.SetInitialFolder("/srv/third");
              QTest::mouseClick(d.Controls().ButtonOk, Qt::LeftButton);
          }},
-        {"dialog cancelled", [](SavedStateSnapshot& t, TFormPLN&) {
+        {"dialog cancelled",
+         [](SavedStateSnapshot& t, TFormPLN&) {
              TFormSetting& d = t.OpenSettingDialog();
              d.SetToControls(With([](TCustomSet& s) { s.UpdateInterval = 99; }));
              QTest::mouseClick(d.Controls().ButtonCancel, Qt::LeftButton);
@@ -186,12 +187,15 @@ TEST_F(SavedStateSnapshot, FollowsEveryHandlerThatChangesWhatIsSaved)
              f.UMApplySetting();
              f.UMRevertSetting();
          }},
-        {"dragged by the body", [](SavedStateSnapshot& t, TFormPLN&) { t.Drag({-70, 45}); }},
+        {"dragged by the body",
+         [](SavedStateSnapshot& t, TFormPLN&) {
+             t.Drag({-70, 45});
+         }},
         {"moved by the window manager", [](auto&, TFormPLN& f) { f.move(f.pos() + QPoint(13, -8)); }},
         {"pulled back inside the screen",
          [](auto&, TFormPLN& f) {
              const QRect screen = QGuiApplication::primaryScreen()->geometry();
-             f.move(screen.right() - 10, f.y());  // inside is on: moves back at once
+             f.move(screen.right() - 10, f.y()); // inside is on: moves back at once
          }},
         {"put back where the X server says it is",
          [](SavedStateSnapshot& t, TFormPLN& f) {
@@ -212,7 +216,8 @@ TEST_F(SavedStateSnapshot, FollowsEveryHandlerThatChangesWhatIsSaved)
              f.ApplyTaskBar();
              f.KeepInsideDesktop();
          }},
-        {"mouse-over twin shown", [](auto&, TFormPLN& f) {
+        {"mouse-over twin shown",
+         [](auto&, TFormPLN& f) {
              f.TakeSetting(With([](TCustomSet& s) { s.BaseWinStyle = 8; }), f.EHFolder());
              if (f.CalcMOWinStyle())
                  f.ApplyWinStyle();

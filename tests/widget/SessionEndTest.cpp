@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 15000;  // above the manager's own 10 s per command
+constexpr int kWaitMs = 15000; // above the manager's own 10 s per command
 
 // What the window would be told, in order.
 class RecordingHandler : public SessionEndHandler {
@@ -177,8 +177,7 @@ TEST_P(SessionManagerEnd, TellsTheWindowInOrder)
         ASSERT_EQ(manager_->Command(command), "done " + command);
     // The manager's last message (Die, ShutdownCancelled) may still be on
     // its way when it reports the step done.
-    (void)QTest::qWaitFor([&] { return handler_.calls.size() >= row.calls.size() && quits_ >= row.quits; },
-                          kWaitMs);
+    (void)QTest::qWaitFor([&] { return handler_.calls.size() >= row.calls.size() && quits_ >= row.quits; }, kWaitMs);
     EXPECT_EQ(handler_.calls, row.calls);
     EXPECT_EQ(quits_, row.quits);
     EXPECT_EQ(client->IsConnected(), row.connectedAfter);
@@ -190,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         // "done shutdown" also means the client closed its connection after Die.
         ManagerCase{"Shutdown", {"shutdown"}, {"query", "end"}, 1, false},
         ManagerCase{"Cancelled", {"cancel"}, {"query", "cancelled"}, 0, true},
-        ManagerCase{"CancelledThenShutdown", {"cancel", "shutdown"}, {"query", "cancelled", "query", "end"}, 1,
-                    false},
+        ManagerCase{"CancelledThenShutdown", {"cancel", "shutdown"}, {"query", "cancelled", "query", "end"}, 1, false},
         // A checkpoint is no end: no autostart entry, and its SaveComplete no
         // EndSession ahead of the cancelled shutdown's calls.
         ManagerCase{"CheckpointThenCancelled", {"checkpoint", "cancel"}, {"query", "cancelled"}, 0, true}),
@@ -226,7 +224,7 @@ TEST_F(SessionManagerTest, RegistersWithTheRequiredPropertiesAndNoRestart)
     EXPECT_EQ(props["RestartCommand"], ProgramFile());
     EXPECT_EQ(props["CloneCommand"], ProgramFile());
     EXPECT_FALSE(props["UserID"].empty());
-    EXPECT_EQ(props["RestartStyleHint"], "3");  // SmRestartNever: the autostart entry brings it back
+    EXPECT_EQ(props["RestartStyleHint"], "3"); // SmRestartNever: the autostart entry brings it back
 }
 
 TEST_F(SessionManagerTest, ClosingTheClientLeavesTheSession)
@@ -338,8 +336,8 @@ TEST(TerminationWatcher, OnlyOneAtATime)
 
 struct LastChanceCase {
     const char* name;
-    std::vector<std::string> steps;  // "set:<tag>", "throw", "disarm"
-    std::string written;             // what the marker file holds afterwards
+    std::vector<std::string> steps; // "set:<tag>", "throw", "disarm"
+    std::string written;            // what the marker file holds afterwards
 };
 
 class LastChanceSaveAtExit : public ::testing::TestWithParam<LastChanceCase> {};
@@ -381,12 +379,13 @@ TEST_P(LastChanceSaveAtExit, RunsOnceUnlessDisarmed)
     EXPECT_EQ(written, row.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LastChance, LastChanceSaveAtExit,
-    ::testing::Values(LastChanceCase{"Armed", {"set:a"}, "a"},
-                      LastChanceCase{"Disarmed", {"set:a", "disarm"}, ""},
-                      LastChanceCase{"LatestFunctionWins", {"set:a", "set:b"}, "b"},
-                      LastChanceCase{"ArmedAgainAfterDisarm", {"set:a", "disarm", "set:b"}, "b"},
-                      // The exit status stays the one the program chose.
-                      LastChanceCase{"ThrowingSaveKeepsTheExit", {"throw"}, ""}),
-    [](const ::testing::TestParamInfo<LastChanceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LastChance, LastChanceSaveAtExit,
+                         ::testing::Values(LastChanceCase{"Armed", {"set:a"}, "a"},
+                                           LastChanceCase{"Disarmed", {"set:a", "disarm"}, ""},
+                                           LastChanceCase{"LatestFunctionWins", {"set:a", "set:b"}, "b"},
+                                           LastChanceCase{"ArmedAgainAfterDisarm", {"set:a", "disarm", "set:b"}, "b"},
+                                           // The exit status stays the one the program chose.
+                                           LastChanceCase{"ThrowingSaveKeepsTheExit", {"throw"}, ""}),
+                         [](const ::testing::TestParamInfo<LastChanceCase>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -106,7 +106,7 @@ TEST_F(SettingFileTest, ExportWritesWhatTheControlsShow)
     expected.UpdateInterval = 5000;
     // The type offered first is the export file's, so the extension is added.
     EXPECT_EQ(ReadAll(folder.filePath(QStringLiteral("backup.plne"))), SettingText(expected));
-    EXPECT_EQ(dialog.CustomSet, TCustomSet{});  // exported, not taken
+    EXPECT_EQ(dialog.CustomSet, TCustomSet{}); // exported, not taken
     EXPECT_EQ(target.applies, 0);
     EXPECT_EQ(dialog.InitialFolder(), folder.path().toStdString());
 }
@@ -145,8 +145,7 @@ TEST_F(SettingFileTest, ImportChangesOnlyTheDialog)
     dialog.WarnSet = warn;
     dialog.SetToControls(warn);
     // A version 1 file has no UseNN line: it comes from the defaults.
-    WriteAll(folder.filePath(QStringLiteral("old.plne")),
-             "PLNIE$1\r\n1\r\n0\r\n1\r\n0\r\n1\r\n1\r\n6\r\n2\r\n30\r\n");
+    WriteAll(folder.filePath(QStringLiteral("old.plne")), "PLNIE$1\r\n1\r\n0\r\n1\r\n0\r\n1\r\n1\r\n6\r\n2\r\n30\r\n");
     ThroughFileDialog(c().ButtonImport, QStringLiteral("old.plne"));
     EXPECT_EQ(seenCaption, QStringLiteral("外持ファイルから設定を読み込む"));
 
@@ -180,7 +179,7 @@ TEST_F(SettingFileTest, FailedImportLeavesTheDialog)
     before.StayOnTop = true;
     dialog.CustomSet = before;
     dialog.SetToControls(before);
-    c().CBoxSDR->setChecked(false);  // an unapplied edit survives too
+    c().CBoxSDR->setChecked(false); // an unapplied edit survives too
     WriteAll(folder.filePath(QStringLiteral("bad.plne")), "PLNIE$2\r\n1\r\nx\r\n");
     ThroughFileDialog(c().ButtonImport, QStringLiteral("bad.plne"));
     EXPECT_EQ(dialog.CustomSet, before);

@@ -43,9 +43,9 @@ protected:
             messages.events.push_back("settings loaded");
             messages.form = &window;
         };
-        services = std::make_unique<TFormServices>(TFormServices{
-            memory, store, windows, lock, shortcut, std::move(args), dir.path().toStdString(), launcher,
-            insight, notifier, loaded});
+        services = std::make_unique<TFormServices>(TFormServices{memory, store, windows, lock, shortcut,
+                                                                 std::move(args), dir.path().toStdString(), launcher,
+                                                                 insight, notifier, loaded});
         form = std::make_unique<TFormPLN>(*services);
         return *form;
     }

@@ -43,9 +43,8 @@ protected:
         bar.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&bar));
         QObject::connect(&bar, &TStrokeBar::OnChanging, [this] { ++changing; });
-        QObject::connect(&bar, &TStrokeBar::OnMouseDown, [this](Qt::MouseButton button, QPoint) {
-            downs.emplace_back(button, bar.Value());
-        });
+        QObject::connect(&bar, &TStrokeBar::OnMouseDown,
+                         [this](Qt::MouseButton button, QPoint) { downs.emplace_back(button, bar.Value()); });
     }
     ~StrokeFixture() override
     {
@@ -100,11 +99,11 @@ TEST(StrokeBar, ValueAndBarEndConvertWithTruncation)
 {
     struct Case {
         const char* name;
-        int setValue;     // given to SetValue
-        int xpos;         // bar end it gives
-        int value;        // value it leaves
-        int clickX;       // then the bar end set to this
-        int clickValue;   // and the value that gives
+        int setValue;   // given to SetValue
+        int xpos;       // bar end it gives
+        int value;      // value it leaves
+        int clickX;     // then the bar end set to this
+        int clickValue; // and the value that gives
     };
     const Case cases[] = {
         {"sixty", 60, 24, 60, 24, 58},
@@ -139,13 +138,13 @@ TEST(StrokeBar, LimitSettersKeepTheValueInsideAndLeaveTheSavedPair)
     EXPECT_EQ(bar.XPos(), 120);
     EXPECT_EQ(bar.SavedValue(), 80);
     bar.SetMin(70);
-    EXPECT_EQ(bar.Min(), 50);  // not above Max
+    EXPECT_EQ(bar.Min(), 50); // not above Max
     bar.SetMax(10);
-    EXPECT_EQ(bar.Max(), 50);  // not below Min
+    EXPECT_EQ(bar.Max(), 50); // not below Min
     EXPECT_EQ(bar.SavedValue(), 80);
 
     bar.SetMarginTop(40);
-    EXPECT_EQ(bar.MarginTop(), 32);  // 48 - MarginBottom
+    EXPECT_EQ(bar.MarginTop(), 32); // 48 - MarginBottom
     bar.SetMarginBottom(-3);
     EXPECT_EQ(bar.MarginBottom(), -3);
 
@@ -161,7 +160,7 @@ TEST(StrokeBar, LimitSettersKeepTheValueInsideAndLeaveTheSavedPair)
 TEST(StrokeBar, NoRangeOrNoWidthPutsTheBarEndAtZeroWithoutDividing)
 {
     TStrokeBar bar;
-    bar.SetMin(100);  // Min = Max = 100
+    bar.SetMin(100); // Min = Max = 100
     EXPECT_EQ(bar.Value(), 100);
     EXPECT_EQ(bar.XPos(), 0);
     bar.SetXPos(60);
@@ -191,9 +190,9 @@ TEST(StrokeBar, ProductsBeyond32BitsWrapWithoutFault)
 
 TEST_F(StrokeFixture, AMoveIntoTheBandStartsAStrokeAndTheNextMovesSetTheValue)
 {
-    Move(30, 5);  // above the band
+    Move(30, 5); // above the band
     EXPECT_FALSE(bar.Entered());
-    Move(30, 40);  // below it
+    Move(30, 40); // below it
     EXPECT_FALSE(bar.Entered());
 
     Move(30, 16);
@@ -303,7 +302,7 @@ TEST(StrokeBarDrawing, TheBandSplitsAtTheBarEnd)
 {
     TStrokeBar bar;
     bar.SetShowValue(false);
-    bar.SetValue(25);  // bar end at 30
+    bar.SetValue(25); // bar end at 30
     EXPECT_EQ(Pixel(bar, 0, 16), kNavy);
     EXPECT_EQ(Pixel(bar, 29, 31), kNavy);
     EXPECT_EQ(Pixel(bar, 30, 16), kWhite);
@@ -332,7 +331,7 @@ TEST(StrokeBarDrawing, DisabledIsGrayAndSilverWhateverTheColours)
 TEST(StrokeBarDrawing, TheValueShowsEachPartInTheOtherSidesColour)
 {
     TStrokeBar bar;
-    bar.SetValue(50);  // bar end at 60, through the middle of "50"
+    bar.SetValue(50); // bar end at 60, through the middle of "50"
     const int split = bar.XPos();
     int backOnBar = 0;
     int barOnBack = 0;

@@ -58,7 +58,7 @@ protected:
     FakeMemorySource memory;
     FakeInsightSource insight;
     RecordingNotifier notifier;
-    QTimer display;  // the window's refresh timer, stopped: regular update off
+    QTimer display; // the window's refresh timer, stopped: regular update off
     int64_t now = 1'000'000;
     WatchDriver driver{memory, insight, notifier, display, [this] { return now; }};
 };
@@ -159,7 +159,10 @@ protected:
         QTest::mouseMove(&window, QPoint(250, 80));
         driver.Take(Free(40));
     }
-    bool WaitForCard() { return QTest::qWaitFor([this] { return driver.OpenCard() != nullptr; }, kWaitMs); }
+    bool WaitForCard()
+    {
+        return QTest::qWaitFor([this] { return driver.OpenCard() != nullptr; }, kWaitMs);
+    }
 
     QWidget window;
     QWidget bar{&window};

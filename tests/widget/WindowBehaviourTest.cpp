@@ -116,10 +116,7 @@ protected:
     {
         QTest::mousePress(control, button, {}, control->mapFromGlobal(global));
     }
-    void MoveHeld(QWidget* control, QPoint global)
-    {
-        QTest::mouseMove(control, control->mapFromGlobal(global));
-    }
+    void MoveHeld(QWidget* control, QPoint global) { QTest::mouseMove(control, control->mapFromGlobal(global)); }
     void Release(QWidget* control, Qt::MouseButton button, QPoint global)
     {
         QTest::mouseRelease(control, button, {}, control->mapFromGlobal(global));
@@ -142,7 +139,7 @@ protected:
 
 struct StartCase {
     int32_t style;
-    QSize client;  // what the window draws in; style 0 gets the window manager's frame around it
+    QSize client; // what the window draws in; style 0 gets the window manager's frame around it
 };
 
 class StartLayout : public WindowBehaviour, public ::testing::WithParamInterface<StartCase> {};
@@ -184,10 +181,10 @@ TEST_P(StartLayout, SizeAndControlsAtTheStoredCorner)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, StartLayout,
-    ::testing::Values(StartCase{0, {241, 150}}, StartCase{1, {241, 106}}, StartCase{2, {241, 52}},
-                      StartCase{3, {153, 106}}, StartCase{4, {153, 52}}, StartCase{5, {241, 52}},
-                      StartCase{6, {241, 29}}, StartCase{7, {153, 52}}, StartCase{8, {153, 29}}),
-    [](const auto& info) { return "style" + std::to_string(info.param.style); });
+                         ::testing::Values(StartCase{0, {241, 150}}, StartCase{1, {241, 106}}, StartCase{2, {241, 52}},
+                                           StartCase{3, {153, 106}}, StartCase{4, {153, 52}}, StartCase{5, {241, 52}},
+                                           StartCase{6, {241, 29}}, StartCase{7, {153, 52}}, StartCase{8, {153, 29}}),
+                         [](const auto& info) { return "style" + std::to_string(info.param.style); });
 
 struct StayOnTopCase {
     const char* name;
@@ -213,9 +210,11 @@ TEST_P(StayOnTopFlag, ReachesTheNativeWindowWithoutMakingANewOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StayOnTopFlag,
-    ::testing::Values(StayOnTopCase{"framed_on_top", 0, true}, StayOnTopCase{"framed_normal", 0, false},
-                      StayOnTopCase{"borderless_on_top", 4, true}, StayOnTopCase{"borderless_normal", 4, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(StayOnTopCase{"framed_on_top", 0, true},
+                                           StayOnTopCase{"framed_normal", 0, false},
+                                           StayOnTopCase{"borderless_on_top", 4, true},
+                                           StayOnTopCase{"borderless_normal", 4, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Mouse-over: the no-difference styles show their twin while the cursor is
@@ -224,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StayOnTopFlag,
 struct MouseOverCase {
     int32_t base;
     bool moExpDiffe;
-    int32_t shown;  // the style while the cursor is over the window
+    int32_t shown; // the style while the cursor is over the window
 };
 
 class MouseOver : public WindowBehaviour, public ::testing::WithParamInterface<MouseOverCase> {};
@@ -253,7 +252,8 @@ TEST_P(MouseOver, TwinWhileOverAndBaseAfterLeaving)
     EXPECT_EQ(w.pos(), corner);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MouseOver,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MouseOver,
     ::testing::Values(MouseOverCase{0, true, 0}, MouseOverCase{1, true, 1}, MouseOverCase{2, true, 1},
                       MouseOverCase{3, true, 3}, MouseOverCase{4, true, 3}, MouseOverCase{5, true, 5},
                       MouseOverCase{6, true, 5}, MouseOverCase{7, true, 7}, MouseOverCase{8, true, 7},
@@ -290,7 +290,8 @@ TEST_P(CursorNearTheEdge, TwinStaysOnlyUpToOnePixelBeyond)
     EXPECT_EQ(w.CurrentWinStyle(), c.staysTwin ? 1 : 2) << "cursor at " << Str(cursor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CursorNearTheEdge,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CursorNearTheEdge,
     ::testing::Values(
         EdgeCase{"just_right", [](const QRect& r) { return QPoint(r.x() + r.width(), r.y() + 10); }, true},
         EdgeCase{"two_right", [](const QRect& r) { return QPoint(r.x() + r.width() + 1, r.y() + 10); }, false},
@@ -309,7 +310,7 @@ TEST_P(GrowingAtTheBottom, MovedUpOnlyWithInsideDesktop)
 {
     const bool inside = GetParam();
     TCustomSet set;
-    set.BaseWinStyle = 2;  // 52 high, its twin 106
+    set.BaseWinStyle = 2; // 52 high, its twin 106
     set.InsideDesktop = inside;
     TFormPLN& w = Show(set, QPoint(200, Screen().height() - 60));
     WaitForTimerToRest();
@@ -346,7 +347,7 @@ TEST_P(DragByBody, WindowFollowsTheCursorAndKeepsItsStyle)
     const DragCase c = GetParam();
     TCustomSet set;
     set.BaseWinStyle = c.style;
-    set.InsideDesktop = true;  // a drop well inside the screen stays where it is
+    set.InsideDesktop = true; // a drop well inside the screen stays where it is
     TFormPLN& w = Show(set);
     QWidget* control = Control(c.control);
     const QPoint start = w.pos();
@@ -367,13 +368,13 @@ TEST_P(DragByBody, WindowFollowsTheCursorAndKeepsItsStyle)
     EXPECT_FALSE(w.PopupMenu()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DragByBody,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DragByBody,
     ::testing::Values(DragCase{"name_label", "LabelMem", 1}, DragCase{"difference_label", "LabelSwapDiffe", 1},
                       DragCase{"unit_label", "LabelMemUnit", 1}, DragCase{"bar_image", "ImageMem", 1},
                       DragCase{"difference_image", "ImageSwapDiffe", 1}, DragCase{"panel", "PanelPelorin", 1},
                       DragCase{"framed_by_image", "ImageSwap", 0},
-                      DragCase{"no_difference_style_by_image", "ImageMem", 2},
-                      DragCase{"moved_image", "ImageSwap", 4}),
+                      DragCase{"no_difference_style_by_image", "ImageMem", 2}, DragCase{"moved_image", "ImageSwap", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where a drop near the screen's edges leaves the window (style 1,
@@ -408,7 +409,8 @@ TEST_P(DropNearTheEdge, PulledInsideOnlyAtTheDropWithInsideDesktop)
     EXPECT_EQ(w.pos(), c.landing(screen, w.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DropNearTheEdge,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropNearTheEdge,
     ::testing::Values(
         DropCase{"past_left", true, [](QSize, QSize) { return QPoint(-40, 150); },
                  [](QSize, QSize) { return QPoint(0, 150); }},
@@ -418,11 +420,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DropNearTheEdge,
                  [](QSize, QSize) { return QPoint(200, 0); }},
         DropCase{"past_top_left", true, [](QSize, QSize) { return QPoint(-10, -10); },
                  [](QSize, QSize) { return QPoint(0, 0); }},
-        DropCase{"past_right", true,
-                 [](QSize s, QSize w) { return QPoint(s.width() - w.width() + 30, 150); },
+        DropCase{"past_right", true, [](QSize s, QSize w) { return QPoint(s.width() - w.width() + 30, 150); },
                  [](QSize s, QSize w) { return QPoint(s.width() - w.width(), 150); }},
-        DropCase{"past_bottom", true,
-                 [](QSize s, QSize w) { return QPoint(200, s.height() - w.height() + 30); },
+        DropCase{"past_bottom", true, [](QSize s, QSize w) { return QPoint(200, s.height() - w.height() + 30); },
                  [](QSize s, QSize w) { return QPoint(200, s.height() - w.height()); }},
         DropCase{"past_bottom_right_free", false,
                  [](QSize s, QSize w) { return QPoint(s.width() - w.width() + 30, s.height() - w.height() + 30); },
@@ -449,8 +449,8 @@ TEST_F(WindowBehaviour, SecondClickOfADoubleClickDrags)
     QTest::mouseDClick(label, Qt::LeftButton, {}, label->mapFromGlobal(grip));
     // mouseDClick ends with its own release: grip again by the double-click
     // event alone, as the window system delivers the second press.
-    QMouseEvent second(QEvent::MouseButtonDblClick, label->mapFromGlobal(grip), grip, Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent second(QEvent::MouseButtonDblClick, label->mapFromGlobal(grip), grip, Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
     QCoreApplication::sendEvent(label, &second);
     MoveHeld(label, grip + QPoint(30, 20));
     EXPECT_EQ(w.pos(), start + QPoint(30, 20));
@@ -535,7 +535,7 @@ TEST_F(WindowBehaviour, MiddleButtonNeitherDragsNorOpensTheMenu)
 
 struct MinimizeCase {
     const char* name;
-    bool fromMenu;  // else the window manager iconifies the window
+    bool fromMenu; // else the window manager iconifies the window
     bool unTaskBar;
 };
 
@@ -577,10 +577,11 @@ TEST_P(MinimizeCycle, TitleAndTaskBarEntryFollowTheState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MinimizeCycle,
-    ::testing::Values(MinimizeCase{"menu_off_task_bar", true, true}, MinimizeCase{"menu_on_task_bar", true, false},
-                      MinimizeCase{"window_manager_off_task_bar", false, true},
-                      MinimizeCase{"window_manager_on_task_bar", false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(MinimizeCase{"menu_off_task_bar", true, true},
+                                           MinimizeCase{"menu_on_task_bar", true, false},
+                                           MinimizeCase{"window_manager_off_task_bar", false, true},
+                                           MinimizeCase{"window_manager_on_task_bar", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Mutter iconifies no window that is off the task bar: minimised from the
 // menu, the window asks for its entry back before it asks to be iconified.
@@ -591,7 +592,9 @@ TEST_F(WindowBehaviour, MinimiseFromTheMenuPutsTheEntryBackFirst)
     set.UnTaskBar = true;
     TFormPLN& w = Show(set);
     const uint32_t id = static_cast<uint32_t>(w.windowHandle()->winId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.skipTaskbar.empty() && windows.skipTaskbar.back() == std::make_pair(id, true); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !windows.skipTaskbar.empty() && windows.skipTaskbar.back() == std::make_pair(id, true); },
+        kWaitMs));
 
     std::vector<bool> minimisedAtRequest;
     windows.onSkipTaskbar = [&] { minimisedAtRequest.push_back(w.isMinimized()); };
@@ -659,8 +662,8 @@ protected:
 
 struct TwoScreenDrop {
     const char* name;
-    QPoint drop;     // relative to the primary screen's corner
-    QPoint landing;  // likewise
+    QPoint drop;    // relative to the primary screen's corner
+    QPoint landing; // likewise
 };
 
 class TwoScreensDrop : public TwoScreens, public ::testing::WithParamInterface<TwoScreenDrop> {};
@@ -669,7 +672,7 @@ TEST_P(TwoScreensDrop, KeptInsideThePrimaryScreen)
 {
     const TwoScreenDrop c = GetParam();
     TCustomSet set;
-    set.BaseWinStyle = 1;  // 241 x 106
+    set.BaseWinStyle = 1; // 241 x 106
     set.InsideDesktop = true;
     const QPoint origin = Screen().topLeft();
     TFormPLN& w = Show(set, origin + QPoint(300, 200));
@@ -686,10 +689,11 @@ TEST_P(TwoScreensDrop, KeptInsideThePrimaryScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwoScreensDrop,
-    ::testing::Values(TwoScreenDrop{"well_inside", {1600, 900}, {1600, 900}},
-                      TwoScreenDrop{"onto_the_panel", {-200, 300}, {0, 300}},
-                      TwoScreenDrop{"above", {500, -50}, {500, 0}},
-                      TwoScreenDrop{"past_the_far_corner", {1900, 1000}, {1920 - 241, 1080 - 106}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(TwoScreenDrop{"well_inside", {1600, 900}, {1600, 900}},
+                                           TwoScreenDrop{"onto_the_panel", {-200, 300}, {0, 300}},
+                                           TwoScreenDrop{"above", {500, -50}, {500, 0}},
+                                           TwoScreenDrop{
+                                               "past_the_far_corner", {1900, 1000}, {1920 - 241, 1080 - 106}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -17,10 +17,10 @@ struct SessionCase {
     const char* name;
     std::vector<std::string> args;
     bool sdr;
-    bool minimized;  // as stored
-    bool ending;     // false: the shutdown was called off
-    std::vector<std::string> entry;  // what happened to the autostart entry
-    bool cleared;    // the store's key is gone rather than saved
+    bool minimized;                 // as stored
+    bool ending;                    // false: the shutdown was called off
+    std::vector<std::string> entry; // what happened to the autostart entry
+    bool cleared;                   // the store's key is gone rather than saved
 };
 
 class WindowSessionEnd : public FormFixture, public ::testing::WithParamInterface<SessionCase> {};
@@ -50,17 +50,16 @@ TEST_P(WindowSessionEnd, EntryAndStoreFollowTheSession)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowSessionEnd,
-    ::testing::Values(
-        SessionCase{"sdr_off_writes_nothing", {}, false, false, true, {}, false},
-        SessionCase{"shown", {}, true, false, true, {"write"}, false},
-        SessionCase{"minimised", {}, true, true, true, {"write minimized"}, false},
-        SessionCase{"started_minimised_by_option", {"/M"}, true, false, true, {"write minimized"}, false},
-        SessionCase{"cancelled_removes_the_entry", {}, true, false, false, {"write", "remove"}, false},
-        SessionCase{"cancelled_with_sdr_off", {}, false, false, false, {"remove"}, false},
-        // Cleared settings and an entry that brings the program back would
-        // leave behind exactly what "/RC" asks not to.
-        SessionCase{"clearing_writes_no_entry", {"/RC"}, true, false, true, {}, true},
-        SessionCase{"clearing_and_cancelled", {"/RC"}, true, false, false, {"remove"}, true}),
+    ::testing::Values(SessionCase{"sdr_off_writes_nothing", {}, false, false, true, {}, false},
+                      SessionCase{"shown", {}, true, false, true, {"write"}, false},
+                      SessionCase{"minimised", {}, true, true, true, {"write minimized"}, false},
+                      SessionCase{"started_minimised_by_option", {"/M"}, true, false, true, {"write minimized"}, false},
+                      SessionCase{"cancelled_removes_the_entry", {}, true, false, false, {"write", "remove"}, false},
+                      SessionCase{"cancelled_with_sdr_off", {}, false, false, false, {"remove"}, false},
+                      // Cleared settings and an entry that brings the program back would
+                      // leave behind exactly what "/RC" asks not to.
+                      SessionCase{"clearing_writes_no_entry", {"/RC"}, true, false, true, {}, true},
+                      SessionCase{"clearing_and_cancelled", {"/RC"}, true, false, false, {"remove"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowSessionEnd, AnEndedSessionIsNotSavedAgainByClosing)
@@ -97,8 +96,9 @@ TEST_F(WindowSessionEnd, ASecondCopyDoesNothing)
 
     InstanceLock otherLock(dir.filePath("PelorinMutex").toStdString());
     RecordingShortcut otherShortcut;
-    TFormServices otherServices{memory, store, windows, otherLock, otherShortcut, {"/RC", "/SDR"},
-                                dir.path().toStdString(), launcher, insight, notifier};
+    TFormServices otherServices{
+        memory,   store,   windows, otherLock, otherShortcut, {"/RC", "/SDR"}, dir.path().toStdString(),
+        launcher, insight, notifier};
     TFormPLN second(otherServices);
     ASSERT_TRUE(second.IsSecondCopy());
     for (const bool ending : {false, true}) {
