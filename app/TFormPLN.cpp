@@ -263,6 +263,11 @@ void TFormPLN::FormClose()
         return;
     closing_ = true;
     ResyncPosition();
+    // The X server's word on iconic: a restore and the close request can come
+    // in one batch, and the toolkit hands the close over before the state
+    // change queued ahead of it, so the window would be saved as minimised.
+    if (const std::optional<bool> iconic = services_.windows.Iconic(NativeId()))
+        minimize_.SetMinimized(*iconic);
     SaveOnExit();
 }
 

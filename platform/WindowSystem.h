@@ -27,4 +27,7 @@ public:
     // frame through a passing state (an iconify animation shrinks it and runs
     // it down the screen): such a place is not where the window stands.
     virtual std::optional<FramePlace> FramePosition(uint32_t window) = 0;
+    // Whether the window is iconified as the X server has it (its WM_STATE);
+    // empty when it cannot be told.
+    virtual std::optional<bool> Iconic(uint32_t window) = 0;
 };

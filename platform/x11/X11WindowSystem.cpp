@@ -164,6 +164,24 @@ std::optional<FramePlace> X11WindowSystem::FramePosition(uint32_t window)
     return place;
 }
 
+std::optional<bool> X11WindowSystem::Iconic(uint32_t window)
+{
+    if (!connection_ || !window)
+        return std::nullopt;
+    // WM_STATE's first word: 1 normal, 3 iconic (ICCCM 4.1.3.1).
+    constexpr uint32_t kIconicState = 3;
+    const uint32_t wmState = Atom("WM_STATE");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, wmState, wmState, 0, 2), nullptr);
+    if (!reply)
+        return std::nullopt;
+    std::optional<bool> iconic;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        iconic = *static_cast<const uint32_t*>(xcb_get_property_value(reply)) == kIconicState;
+    std::free(reply);
+    return iconic;
+}
+
 uint32_t X11WindowSystem::TopLevel(uint32_t window) const
 {
     // The child of the root window that holds the window: the window manager's

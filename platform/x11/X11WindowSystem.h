@@ -17,6 +17,7 @@ public:
     void ActivateWindow(uint32_t window) override;
     void SetSkipTaskbar(uint32_t window, bool skip) override;
     std::optional<FramePlace> FramePosition(uint32_t window) override;
+    std::optional<bool> Iconic(uint32_t window) override;
 
 private:
     struct Box {

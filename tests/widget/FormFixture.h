@@ -54,6 +54,9 @@ public:
         ++frameQueries;
         return place;
     }
+    // What the X server would tell of the window's iconic state; nothing by default.
+    std::optional<bool> iconic;
+    std::optional<bool> Iconic(uint32_t) override { return iconic; }
 };
 
 // Records the autostart entries written and removed, in order: "write",

@@ -246,6 +246,40 @@ TEST_F(MonitorWindow, AMinimisedStartHasTheFiguresInTheTitleBeforeItIsShown)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("31852／65016[KB] - ペロリン"));
 }
 
+// At the close the X server's iconic state is saved, not the toolkit's: a
+// restore and the close request can come in one batch of events, the close
+// handed over first, and the window must not come back minimised.
+struct CloseStateCase {
+    const char* name;
+    bool minimisedInWindow;
+    std::optional<bool> iconicOnServer;
+    bool saved;
+};
+
+class MonitorCloseState : public FormFixture, public ::testing::WithParamInterface<CloseStateCase> {};
+
+TEST_P(MonitorCloseState, SavesWhatTheServerShows)
+{
+    const CloseStateCase& c = GetParam();
+    StoreSettings(store, TCustomSet{}, c.minimisedInWindow);
+    TFormPLN& w = Create();
+    ASSERT_EQ(w.Minimized(), c.minimisedInWindow);
+    windows.iconic = c.iconicOnServer;
+    w.close();
+    TWindowState window;
+    TExitState exitState;
+    TCustomSet set;
+    ASSERT_TRUE(ReadStoredSetting(store, window, exitState, set));
+    EXPECT_EQ(window.Minimized, c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MonitorCloseState,
+                         ::testing::Values(CloseStateCase{"restored_before_the_close", true, false, false},
+                                           CloseStateCase{"iconified_before_the_close", false, true, true},
+                                           CloseStateCase{"server_cannot_tell_minimised", true, std::nullopt, true},
+                                           CloseStateCase{"server_cannot_tell_shown", false, std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MonitorWindow, ShownStartCarriesTheProgramTitle)
 {
     TFormPLN& w = Create();
