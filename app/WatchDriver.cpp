@@ -67,10 +67,19 @@ void WatchDriver::Take(const MemoryReading& reading)
 void WatchDriver::Record(const MemoryReading& reading)
 {
     const int64_t now = clock_();
-    if (const auto note = watch_->Take(now, reading, insight_.Read()))
+    if (const auto note = watch_->Take(now, reading, Insight(now)))
         notifier_.Show(std::string(lit::Title), note->Summary, note->Body);
     if (OpenCard())
         card_->SetContent(WatchCardContent(*watch_, now));
+}
+
+const InsightReading& WatchDriver::Insight(int64_t now)
+{
+    if (!insightAt_ || OpenCard() || now < *insightAt_ || now - *insightAt_ >= kBackgroundMs) {
+        lastInsight_ = insight_.Read();
+        insightAt_ = now;
+    }
+    return lastInsight_;
 }
 
 void WatchDriver::BackgroundReading()

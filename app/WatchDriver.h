@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/InsightSource.h"
 #include "watch/TWarnSet.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DesktopNotifier;
 class InsightSource;
@@ -61,6 +63,10 @@ protected:
 
 private:
     void Record(const MemoryReading& reading);
+    // Pressure and compressed swap, read anew at most every kBackgroundMs
+    // (the kernel's shortest pressure average spans 10 s) unless the card
+    // shows them: a refresh every second costs no more than the figures.
+    const InsightReading& Insight(int64_t now);
     void BackgroundReading();
     bool DisplayFeeds() const;
     // Runs the background readings while they are wanted, stops them when not.
@@ -74,6 +80,8 @@ private:
     DesktopNotifier& notifier_;
     const QTimer& displayRefresh_;
     Clock clock_;
+    InsightReading lastInsight_;
+    std::optional<int64_t> insightAt_;
     std::unique_ptr<MemoryWatch> watch_;
     QTimer background_;
     QTimer rest_;

@@ -82,6 +82,20 @@ TEST_F(WatchDriverFixture, AFallingSeriesGivesOneNotification)
     EXPECT_EQ(notifier.shown.size(), 2u);
 }
 
+// The window refreshing every second reads pressure and compressed swap
+// once per 10 s, the span of the kernel's shortest pressure average.
+TEST_F(WatchDriverFixture, AFastRefreshReadsPressureOncePerTenSeconds)
+{
+    for (int second = 0; second < 30; ++second) {
+        driver.Take(Free(50));
+        now += 1'000;
+    }
+    EXPECT_EQ(insight.reads, 3);
+    now -= 60'000; // a clock set back reads anew
+    driver.Take(Free(50));
+    EXPECT_EQ(insight.reads, 4);
+}
+
 TEST_F(WatchDriverFixture, WarningOffNeverNotifies)
 {
     SetWarnSet(false, true);
