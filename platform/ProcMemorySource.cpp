@@ -9,13 +9,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/sysinfo.h>
 #include <utility>
 
 namespace {
 
-// /proc/meminfo is about 1.5 KiB; anything far larger is not a meminfo file.
-constexpr size_t kMaxMeminfoSize = 1024 * 1024;
+// /proc/meminfo is about 1.5 KiB on every kernel, 3 KiB with all its optional
+// lines; a file that fills this is not a meminfo file.
+constexpr size_t kMeminfoBufferSize = 16 * 1024;
 
 // The memory half from sysinfo(2) when /proc gives none. sysinfo has no
 // "available" figure and no page cache count, so free plus buffers is the
@@ -38,10 +40,14 @@ MemoryStatus MemoryFromSysinfo()
 
 ProcMemorySource::ProcMemorySource() : ProcMemorySource("/proc/meminfo", CgroupRoots{}) {}
 
-ProcMemorySource::ProcMemorySource(std::string meminfoPath) : path_(std::move(meminfoPath)) {}
+ProcMemorySource::ProcMemorySource(std::string meminfoPath) : path_(std::move(meminfoPath)), buffer_(kMeminfoBufferSize)
+{
+}
 
 ProcMemorySource::ProcMemorySource(std::string meminfoPath, CgroupRoots roots)
-    : path_(std::move(meminfoPath)), limits_(std::make_unique<CgroupMemoryLimits>(std::move(roots)))
+    : path_(std::move(meminfoPath)),
+      buffer_(kMeminfoBufferSize),
+      limits_(std::make_unique<CgroupMemoryLimits>(std::move(roots)))
 {
 }
 
@@ -52,8 +58,13 @@ MemoryReading ProcMemorySource::Read()
     MemoryReading reading;
 
     MeminfoFields fields;
-    if (const std::optional<std::string> text = ReadWholeFile(path_, kMaxMeminfoSize))
-        fields = ParseMeminfo(*text);
+    std::string_view text;
+    if (meminfo_.Read(-1, path_.c_str(), buffer_, text) == KeptFile::Status::Read)
+        fields = ParseMeminfo(text);
+    else
+        // Opened afresh next time: a descriptor that failed once (a restarted
+        // LXCFS, which serves a container's meminfo) stays dead.
+        meminfo_.Close();
 
     if (const std::optional<MemoryStatus> mem = MemoryFromMeminfo(fields))
         reading.Mem = *mem;

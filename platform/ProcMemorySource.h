@@ -2,12 +2,15 @@
 #pragma once
 
 #include "platform/CgroupMemoryLimits.h"
+#include "platform/KernelFile.h"
 #include "platform/MemorySource.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
-// Readings from /proc/meminfo, one read of the file per reading. When the file
+// Readings from /proc/meminfo, kept open and read once from its start per
+// reading, so a steady reading opens nothing and allocates nothing. When the file
 // cannot be read or lacks the memory lines, sysinfo(2) gives the memory half
 // and the swap half is missing.
 //
@@ -30,6 +33,8 @@ public:
 
 private:
     std::string path_;
+    KeptFile meminfo_;
+    std::vector<char> buffer_;
     std::unique_ptr<CgroupMemoryLimits> limits_;
 };
 

@@ -313,6 +313,24 @@ TEST_F(ProcMemorySourceTest, EveryReadTakesTheFileAfresh)
     ExpectSwap(second.Swap, SwapStatus{10 * KiB, 6 * KiB});
 }
 
+// The file is kept open between readings; one whose reading failed is
+// opened again at the next reading, not read through the dead descriptor.
+TEST_F(ProcMemorySourceTest, AFileThatFailedIsOpenedAgain)
+{
+    const std::filesystem::path path = dir_ / "meminfo";
+    ProcMemorySource source(path.string());
+    EXPECT_FALSE(source.Read().Swap.has_value()) << "no file yet";
+
+    // Opens, but every read of it fails.
+    std::filesystem::create_directory(path);
+    EXPECT_FALSE(source.Read().Swap.has_value()) << "a folder read as meminfo";
+
+    std::filesystem::remove(path);
+    WriteFile("MemTotal: 4096 kB\nMemAvailable: 1024 kB\nSwapTotal: 10 kB\nSwapFree: 4 kB\n");
+    ExpectSwap(source.Read().Swap, SwapStatus{10 * KiB, 6 * KiB});
+    ExpectSwap(source.Read().Swap, SwapStatus{10 * KiB, 6 * KiB});
+}
+
 TEST_F(ProcMemorySourceTest, MemoryFromSysinfoWhenTheFileLacksMemoryLines)
 {
     ProcMemorySource source(WriteFile("SwapTotal: 100 kB\nSwapFree: 40 kB\n"));
