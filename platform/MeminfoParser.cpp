@@ -104,8 +104,12 @@ MeminfoFields ParseMeminfo(std::string_view text)
     // The first line of a key decides, so a stray later duplicate cannot
     // replace a good figure with a bad one.
     bool seen[kKeyCount] = {};
+    size_t found = 0;
 
-    while (!text.empty()) {
+    // Once every line the monitor uses has been read the rest cannot change
+    // the result: on a kernel that writes the zswap lines that is the first
+    // third of the file.
+    while (!text.empty() && found < kKeyCount) {
         const size_t eol = text.find('\n');
         const std::string_view line = text.substr(0, eol);
         text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
@@ -117,6 +121,7 @@ MeminfoFields ParseMeminfo(std::string_view text)
         if (key == kKeyCount || seen[key])
             continue;
         seen[key] = true;
+        ++found;
         fields.*(kKeys[key].field) = ParseValue(line.substr(colon + 1));
     }
     return fields;
